@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#include "lookup.h"
+
+#include "catalogue.h"
+
+namespace korvena {
+
+void LookUpCode(std::string_view entryText, ReportList &list)
+{
+    for (const AdditiveRecord &record : CatalogueTable) {
+        if (record.code == entryText) {
+            // The title goes first: should the list throw, no selector has been set yet.
+            ReplaceReport(list, record.title);
+            SelectedCategory = static_cast<std::int32_t>(record.category);
+            SelectedStatus = static_cast<std::int32_t>(record.status);
+            return;
+        }
+    }
+}
+
+void HandleEntryChange(std::string_view entryText, ReportList &list, StagingMemo &memo)
+{
+    try {
+        LookUpCode(entryText, list);
+        ComposeReport(list, memo);
+    } catch (...) {
+        SelectedCategory = -1;
+        SelectedStatus = -1;
+        throw;
+    }
+}
+
+} // namespace korvena
