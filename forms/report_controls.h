@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// The main window's list box and hidden memo seen as the look-up's report list and staging memo.
+#pragma once
+
+#include "controls.h"
+#include "report.h"
+
+namespace korvena {
+
+class ListBoxReport : public ReportList
+{
+public:
+    explicit ListBoxReport(QListWidget &list) : m_list(list) {}
+    void replaceText(std::string_view text) override;
+    void appendLine(std::string_view line) override;
+
+private:
+    QListWidget &m_list;
+};
+
+class MemoStaging : public StagingMemo
+{
+public:
+    explicit MemoStaging(vcl::TMemo &memo) : m_memo(memo) {}
+    void setText(std::string_view text) override;
+    std::string text() const override;
+
+private:
+    vcl::TMemo &m_memo;
+};
+
+} // namespace korvena

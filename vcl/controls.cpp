@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "controls.h"
+
+#include "graphics.h"
+#include "sysutils.h"
+
+#include <QEvent>
+#include <QStyledItemDelegate>
+#include <limits>
+
+namespace vcl {
+namespace {
+
+bool isGraphicControl(const QObject *object)
+{
+    return object->property("vclGraphicControl").toBool();
+}
+
+// Graphic controls are painted on their parent, so they stand below every windowed control,
+// and a later one above an earlier one.
+void stackAsGraphicControl(QWidget *control)
+{
+    control->setProperty("vclGraphicControl", true);
+    QWidget *parent = control->parentWidget();
+    if (!parent)
+        return;
+    for (QObject *sibling : parent->children()) { // bottom to top
+        auto *widget = qobject_cast<QWidget *>(sibling);
+        if (widget && widget != control && !widget->isWindow() && !isGraphicControl(widget)) {
+            control->stackUnder(widget);
+            return;
+        }
+    }
+}
+
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    explicit FixedHeightDelegate(TListBox *list) : QStyledItemDelegate(list), m_list(list) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_list->itemHeight()};
+    }
+
+private:
+    const TListBox *m_list;
+};
+
+} // namespace
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
+}
+
+TListBox::TListBox(QWidget *parent) : QListWidget(parent)
+{
+    setItemDelegate(new FixedHeightDelegate(this));
+    setUniformItemSizes(true);
+    setSortingEnabled(false);
+}
+
+void TListBox::setItemHeight(int height)
+{
+    m_itemHeight = height;
+    doItemsLayout();
+}
+
+TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent) {}
+
+TLabel::TLabel(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+    stackAsGraphicControl(this);
+}
+
+void TLabel::setColor(const QString &name)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, ColorByName(name));
+    setPalette(colours);
+    m_color = name;
+}
+
+void TLabel::setFontColor(const QString &name)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, ColorByName(name));
+    setPalette(colours);
+    m_fontColor = name;
+}
+
+void TLabel::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    fitToText();
+}
+
+bool TLabel::event(QEvent *event)
+{
+    const bool handled = QLabel::event(event);
+    // The text is set after the geometry when a form is built, so the width follows at polish.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange)
+        fitToText();
+    return handled;
+}
+
+void TLabel::fitToText()
+{
+    if (m_autoSize)
+        resize(fontMetrics().horizontalAdvance(text()), height());
+}
+
+TImage::TImage(QWidget *parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setScaledContents(false);
+    stackAsGraphicControl(this);
+}
+
+void TImage::setAlign(const QString &align)
+{
+    if (align != u"alNone" && align != u"alClient")
+        throw Exception(QStringLiteral("'%1' is not a supported alignment").arg(align));
+    m_align = align;
+    if (QWidget *parent = parentWidget()) {
+        parent->removeEventFilter(this);
+        if (m_align == u"alClient") {
+            parent->installEventFilter(this);
+            setGeometry(parent->rect());
+        }
+    }
+}
+
+bool TImage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QLabel::eventFilter(watched, event);
+}
+
+} // namespace vcl

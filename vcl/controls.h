@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: MIT
+//
+// The controls forms are built from, as thin classes over Qt widgets. Windowed controls (edit,
+// list box, memo, button) are Qt widgets as they are, with the defaults of the form library.
+// Graphic controls (label, image) are painted on their parent: they always stack below the
+// windowed controls, among themselves in the order they were created.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace vcl {
+
+using TMainMenu = QMenuBar;
+using TMenuItem = QAction;
+using TPopupMenu = QMenu;
+using TButton = QPushButton;
+
+// A one-line edit with no limit on the length of its text.
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+};
+
+// A list of one-line items, unsorted. ItemHeight fixes the height of every item.
+class TListBox : public QListWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int ItemHeight READ itemHeight WRITE setItemHeight)
+public:
+    explicit TListBox(QWidget *parent = nullptr);
+    int itemHeight() const { return m_itemHeight; }
+    void setItemHeight(int height);
+
+private:
+    int m_itemHeight = 13;
+};
+
+// A multi-line edit whose text is read and written whole.
+class TMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget *parent = nullptr);
+    QString text() const { return toPlainText(); }
+    void setText(const QString &text) { setPlainText(text); }
+};
+
+// A label on an opaque box of its Color, text in FontColor, as wide as its text (AutoSize).
+class TLabel : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Color READ color WRITE setColor)
+    Q_PROPERTY(QString FontColor READ fontColor WRITE setFontColor)
+    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+    QString color() const { return m_color; }
+    void setColor(const QString &name);
+    QString fontColor() const { return m_fontColor; }
+    void setFontColor(const QString &name);
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool on);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void fitToText();
+    QString m_color;
+    QString m_fontColor;
+    bool m_autoSize = true;
+};
+
+// A picture drawn at its natural size from the top-left corner, cut at the control's edges.
+// With Align "alClient" the control always fills its parent.
+class TImage : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Align READ align WRITE setAlign)
+public:
+    explicit TImage(QWidget *parent = nullptr);
+    QString align() const { return m_align; }
+    void setAlign(const QString &align);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_align = QStringLiteral("alNone");
+};
+
+} // namespace vcl

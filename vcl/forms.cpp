@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+#include "forms.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+
+vcl::TApplication *Application = nullptr;
+
+namespace vcl {
+namespace {
+
+// Qt cannot let an exception pass through its event loop; every event is delivered here, and
+// what a handler throws is shown and swallowed, as the form library always did.
+class GuiApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const Exception &exception) {
+            show(exception);
+        } catch (const std::bad_alloc &) {
+            show(EOutOfMemory());
+        } catch (const std::exception &exception) {
+            show(Exception(QString::fromUtf8(exception.what())));
+        }
+        return false;
+    }
+
+private:
+    static void show(const Exception &exception)
+    {
+        if (Application)
+            Application->ShowException(&exception);
+    }
+};
+
+} // namespace
+
+// ---- TForm ---------------------------------------------------------------------------------
+
+TForm::TForm(QWidget *parent) : QMainWindow(parent) {}
+
+TForm::~TForm() = default;
+
+int TForm::ShowModal()
+{
+    if (m_modalLoop || isVisible())
+        throw Exception(QStringLiteral("Cannot make a visible window modal"));
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    show();
+    raise();
+    activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    m_modalLoop = nullptr;
+    return 2; // the form was closed, not given a result
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    if (m_modalLoop)
+        m_modalLoop->quit();
+}
+
+// ---- TApplication --------------------------------------------------------------------------
+
+TApplication::TitleProperty &TApplication::TitleProperty::operator=(const QString &title)
+{
+    m_application.m_title = title;
+    // The application name gives the windows their class; it is never appended to captions.
+    QCoreApplication::setApplicationName(title);
+    return *this;
+}
+
+TApplication::TitleProperty::operator QString() const
+{
+    return m_application.m_title;
+}
+
+TApplication::TApplication(int argc, char **argv)
+{
+    // Qt sees the program's name alone: the user's arguments are the program's, and it has none.
+    static char fallbackName[] = "application";
+    m_argv = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+}
+
+TApplication::~TApplication()
+{
+    m_forms.clear();
+    m_mainForm = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (m_qt || QCoreApplication::instance())
+        return;
+#ifndef Q_OS_WIN
+    // The form library's standard face is not on this platform; this one has close metrics.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+#endif
+    m_qt = std::make_unique<GuiApplication>(m_argc, m_argv.data());
+    QApplication::setQuitOnLastWindowClosed(false);
+    // One look everywhere, whatever the desktop's theme: forms are laid out to the pixel.
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    if (QFile::exists(QStringLiteral(":/MAINICON")))
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+}
+
+void TApplication::registerForm(TForm *form)
+{
+    m_forms.emplace_back(form);
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+void TApplication::Run()
+{
+    if (!m_mainForm)
+        return;
+    m_mainForm->show();
+    QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    QCoreApplication::quit();
+}
+
+void TApplication::ShowException(const Exception *exception)
+{
+    QMessageBox box(QMessageBox::Critical, m_title, exception->Message(), QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace vcl

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+//
+// Forms and the application object. A form is a top-level window built from its stored
+// description (a Qt Designer file) and shown by the application object: the first form created
+// is the main form, whose closing ends the program. Exceptions that escape an event handler are
+// caught here and shown in the application's error box; the program then carries on.
+#pragma once
+
+#include "sysutils.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QApplication;
+class QEventLoop;
+
+namespace vcl {
+
+class TForm : public QMainWindow
+{
+    Q_OBJECT
+    // The designed position of the window's outer frame.
+    Q_PROPERTY(int Left READ left WRITE setLeft)
+    Q_PROPERTY(int Top READ top WRITE setTop)
+public:
+    explicit TForm(QWidget *parent = nullptr);
+    ~TForm() override;
+
+    int left() const { return frameGeometry().x(); }
+    void setLeft(int left) { move(left, frameGeometry().y()); }
+    int top() const { return frameGeometry().y(); }
+    void setTop(int top) { move(frameGeometry().x(), top); }
+
+    // Shows the form and returns once it has been closed; meanwhile no other window takes input.
+    int ShowModal();
+    void Close() { close(); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QEventLoop *m_modalLoop = nullptr;
+};
+
+class TApplication
+{
+public:
+    // The application title: caption of the error boxes and the program's window class.
+    class TitleProperty
+    {
+    public:
+        explicit TitleProperty(TApplication &application) : m_application(application) {}
+        TitleProperty &operator=(const QString &title);
+        operator QString() const;
+
+    private:
+        TApplication &m_application;
+    };
+
+    TApplication(int argc, char **argv);
+    ~TApplication();
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    // Starts the platform's GUI; the command line is not handed to it.
+    void Initialize();
+
+    // Creates a form of the pointer's class, hidden, and stores it there. The application owns it.
+    template <typename Form>
+    void CreateForm(Form **reference)
+    {
+        adoptForm(reference, [] { return new Form(); });
+    }
+
+    TForm *MainForm() const { return m_mainForm; }
+
+    // Shows the main form and runs the event loop until the main form has been closed.
+    void Run();
+    void Terminate();
+
+    // The error box: the exception's message, captioned with the title.
+    void ShowException(const Exception *exception);
+
+    TitleProperty Title{*this};
+
+private:
+    template <typename Form, typename Make>
+    void adoptForm(Form **reference, Make make)
+    {
+        Form *form = nullptr;
+        try {
+            form = make();
+        } catch (const std::bad_alloc &) {
+            throw EOutOfMemory();
+        }
+        *reference = form;
+        registerForm(form);
+    }
+    void registerForm(TForm *form);
+
+    std::unique_ptr<QApplication> m_qt;
+    std::vector<std::unique_ptr<TForm>> m_forms;
+    TForm *m_mainForm = nullptr;
+    QString m_title;
+    int m_argc = 1;
+    std::vector<char *> m_argv;
+
+    friend class TitleProperty;
+};
+
+} // namespace vcl
+
+// The one application object, there before WinMain is entered.
+extern vcl::TApplication *Application;
