@@ -1,0 +1,436 @@
+// SPDX-License-Identifier: MIT
+// The real main window and about box on Qt's offscreen platform: what the user sees and what
+// every command does.
+#include "Korvena1.h"
+#include "Korvena2.h"
+#include "lookup.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+namespace {
+
+template <typename T>
+T *child(QWidget *form, const char *name)
+{
+    T *found = form->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QStringList lines(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts.append(list->item(row)->text());
+    return texts;
+}
+
+QAction *menuItem(const char *name)
+{
+    QAction *item = Form1->findChild<QAction *>(QString::fromLatin1(name));
+    if (!item || !child<QMenuBar>(Form1, "MainMenu1")->actions().contains(item))
+        qFatal("no menu item %s", name);
+    return item;
+}
+
+// Runs check on the next modal window once it is up, then closes it with close.
+void onModal(std::function<void(QWidget *)> check, std::function<void(QWidget *)> close, bool *done)
+{
+    QTimer::singleShot(0, [=] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        QWidget *modal = QApplication::activeModalWidget();
+        check(modal);
+        close(modal);
+        *done = true;
+    });
+}
+
+const QStringList kReport100 = {"Пищевая добавка E-100", "Краситель.", "Разрешена к применению."};
+const QStringList kReport1000 = {"Пищевая добавка E-1000", "Пеногаситель.",
+                                 "Не разрешена к применению в России в связи",
+                                 "с незавершенностью комплекса испытаний."};
+const QStringList kHelp = {"Фаил справки находится в том же каталоге,",
+                           " где установлена программа.", "Фаил справки - Help.html"};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vcl::TEdit *edit() const { return child<vcl::TEdit>(Form1, "Edit1"); }
+    QListWidget *list() const { return child<QListWidget>(Form1, "ListBox1"); }
+    void clearEntry()
+    {
+        edit()->clear();
+        list()->clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // A handler that the description names but the class lacks would only warn.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect|No such")));
+        Application->Title = QStringLiteral("Korvena");
+        Application->CreateForm(&Form1);
+        Application->CreateForm(&Form2);
+        QCOMPARE(Application->MainForm(), Form1);
+        // The about box as designed, before any test moves it.
+        QCOMPARE(Form2->size(), QSize(229, 141));
+        QCOMPARE(Form2->pos(), QPoint(418, 381));
+        QVERIFY(!Form1->isVisible());
+        QVERIFY(!Form2->isVisible());
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(!Form2->isVisible());
+    }
+
+    void startsEmpty()
+    {
+        QVERIFY(edit()->text().isEmpty());
+        QCOMPARE(list()->count(), 0);
+        QVERIFY(!child<vcl::TMemo>(Form1, "Memo1")->isVisible());
+        QVERIFY(!Form1->findChild<QStatusBar *>());
+        QVERIFY(!Form1->findChild<QToolBar *>());
+    }
+
+    void typingFollowsEveryChange()
+    {
+        clearEntry();
+        edit()->setFocus();
+        QTest::keyClick(edit(), Qt::Key_1);
+        QCOMPARE(list()->count(), 0);
+        QTest::keyClick(edit(), Qt::Key_0);
+        QCOMPARE(list()->count(), 0);
+        QTest::keyClick(edit(), Qt::Key_0);
+        QCOMPARE(lines(list()), kReport100);
+        QTest::keyClick(edit(), Qt::Key_0);
+        QCOMPARE(lines(list()), kReport1000);
+        QTest::keyClick(edit(), Qt::Key_Backspace);
+        QCOMPARE(lines(list()), kReport100);
+        QCOMPARE(korvena::SelectedCategory, -1);
+        QCOMPARE(korvena::SelectedStatus, -1);
+        QCOMPARE(child<vcl::TMemo>(Form1, "Memo1")->text(),
+                 QStringLiteral("Разрешена к применению."));
+    }
+
+    void pastingAndCuttingAreChangesToo()
+    {
+        clearEntry();
+        edit()->setText(QStringLiteral("16"));
+        edit()->insert(QStringLiteral("0d"));
+        QCOMPARE(list()->item(0)->text(), QStringLiteral("Пищевая добавка E-160d"));
+        edit()->selectAll();
+        edit()->cut();
+        QCOMPARE(list()->count(), 4); // the empty text matches nothing
+        edit()->setText(QStringLiteral("160D"));
+        QCOMPARE(list()->item(0)->text(), QStringLiteral("Пищевая добавка E-160d"));
+    }
+
+    void helpWritesItsNotice()
+    {
+        clearEntry();
+        edit()->setText(QStringLiteral("102"));
+        menuItem("Help1")->trigger();
+        QCOMPARE(lines(list()), kHelp);
+        menuItem("Help1")->trigger();
+        QCOMPARE(lines(list()), kHelp);
+        QCOMPARE(edit()->text(), QStringLiteral("102"));
+
+        QTest::keyClick(edit(), Qt::Key_9); // 1029: a miss keeps the notice
+        QCOMPARE(lines(list()), kHelp);
+        QTest::keyClick(edit(), Qt::Key_Backspace);
+        QCOMPARE(list()->count(), 3);
+        QCOMPARE(list()->item(0)->text(), QStringLiteral("Пищевая добавка E-102"));
+    }
+
+    void aboutIsModalAndComesBack()
+    {
+        clearEntry();
+        for (const bool byButton : {true, false}) {
+            bool done = false;
+            onModal(
+                [this](QWidget *modal) {
+                    QCOMPARE(modal, static_cast<QWidget *>(Form2));
+                    // Keys sent to the main window while the box is up reach nothing.
+                    QTest::keyClick(Form1->windowHandle(), Qt::Key_5);
+                    QVERIFY(edit()->text().isEmpty());
+                },
+                [byButton](QWidget *modal) {
+                    if (byButton)
+                        QTest::mouseClick(child<QPushButton>(modal, "Button1"), Qt::LeftButton);
+                    else
+                        modal->close();
+                },
+                &done);
+            menuItem("About1")->trigger();
+            QVERIFY(done);
+            QVERIFY(!Form2->isVisible());
+            QVERIFY(Form1->isVisible());
+        }
+    }
+
+    void aboutKeepsWhereTheUserLeftIt()
+    {
+        bool done = false;
+        onModal([](QWidget *modal) { modal->setGeometry(500, 420, 260, 170); },
+                [](QWidget *modal) { modal->close(); }, &done);
+        menuItem("About1")->trigger();
+        QVERIFY(done);
+        done = false;
+        QRect seen;
+        onModal([&seen](QWidget *modal) { seen = modal->geometry(); },
+                [](QWidget *modal) { modal->close(); }, &done);
+        menuItem("About1")->trigger();
+        QVERIFY(done);
+        QCOMPARE(seen, QRect(500, 420, 260, 170));
+    }
+
+    void aboutShowsTheProgram_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Label7") << "Label7"
+                                << "Программа:";
+        QTest::newRow("Label8") << "Label8"
+                                << "Korvena";
+        QTest::newRow("Label2") << "Label2"
+                                << "Версия:  1.03";
+        QTest::newRow("Label3") << "Label3"
+                                << "Разработчик:";
+        QTest::newRow("Label4") << "Label4"
+                                << "Проект Korvena";
+        QTest::newRow("Label1") << "Label1"
+                                << "E-mail: korvena@example.org";
+    }
+
+    void aboutShowsTheProgram()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QCOMPARE(child<QLabel>(Form2, name.toLatin1().constData())->text(), text);
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("О программе \"Korvena\""));
+        QCOMPARE(child<QPushButton>(Form2, "Button1")->text(), QStringLiteral("Ok"));
+    }
+
+    void handlerErrorIsShownAndTheProgramGoesOn()
+    {
+        clearEntry();
+        // The memo fails on the first line it stages: the category line of 103.
+        int staged = 0;
+        auto *memo = child<vcl::TMemo>(Form1, "Memo1");
+        const auto failing = connect(memo, &QPlainTextEdit::textChanged, [&staged] {
+            if (++staged == 1)
+                throw std::bad_alloc();
+        });
+        QString caption;
+        QString message;
+        bool done = false;
+        onModal(
+            [&](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                QVERIFY(box);
+                caption = box->windowTitle();
+                message = box->text();
+            },
+            [](QWidget *modal) { modal->close(); }, &done);
+        QTest::keyClicks(edit(), QStringLiteral("103"));
+        QVERIFY(done);
+        disconnect(failing);
+        QCOMPARE(caption, QStringLiteral("Korvena"));
+        QCOMPARE(message, QStringLiteral("Out of memory"));
+        QCOMPARE(korvena::SelectedCategory, -1);
+        QCOMPARE(korvena::SelectedStatus, -1);
+        QCOMPARE(lines(list()), QStringList{"Пищевая добавка E-103"});
+
+        QTest::keyClick(edit(), Qt::Key_0); // 1030: a miss, and nothing left over to append
+        QCOMPARE(lines(list()), QStringList{"Пищевая добавка E-103"});
+        QTest::keyClick(edit(), Qt::Key_Backspace);
+        QCOMPARE(list()->count(), 4);
+    }
+
+    void entryHasNoLengthLimit()
+    {
+        clearEntry();
+        const QString huge(1 << 20, QLatin1Char('1'));
+        QApplication::clipboard()->setText(huge);
+        edit()->paste();
+        QCOMPARE(edit()->text().size(), huge.size());
+        QCOMPARE(list()->count(), 0);
+        edit()->clear();
+    }
+
+    void controlsStandWhereDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Edit1") << "Edit1" << QRect(240, 8, 49, 21);
+        QTest::newRow("ListBox1") << "ListBox1" << QRect(0, 56, 289, 65);
+        QTest::newRow("Memo1") << "Memo1" << QRect(64, 16, 25, 17);
+        QTest::newRow("Image1") << "Image1" << QRect(0, 0, 296, 133);
+    }
+
+    void controlsStandWhereDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QCOMPARE(child<QWidget>(Form1, name.toLatin1().constData())->geometry(), geometry);
+    }
+
+    void windowsHaveTheirDesignedSize()
+    {
+        QCOMPARE(Form1->centralWidget()->size(), QSize(296, 133));
+        QCOMPARE(child<QMenuBar>(Form1, "MainMenu1")->height(), 19);
+        QCOMPARE(Form1->pos(), QPoint(300, 200));
+        QCOMPARE(Form1->windowTitle(), QStringLiteral(" Индексы пищевых ингредиентов."));
+    }
+
+    void reportLinesAreThirteenPixelsHigh()
+    {
+        clearEntry();
+        edit()->setText(QStringLiteral("103"));
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(list()->visualItemRect(list()->item(row)).top(), row * 13);
+    }
+
+    void labelsFitTheirTexts_data()
+    {
+        QTest::addColumn<QWidget *>("form");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("corner");
+        QTest::addColumn<int>("designedWidth");
+        QTest::newRow("prompt") << static_cast<QWidget *>(Form1) << "Label1" << QPoint(16, 8)
+                                << 218;
+        QTest::newRow("heading") << static_cast<QWidget *>(Form1) << "Label2" << QPoint(8, 40)
+                                 << 86;
+        QTest::newRow("program") << static_cast<QWidget *>(Form2) << "Label7" << QPoint(5, 10)
+                                 << 88;
+        QTest::newRow("version") << static_cast<QWidget *>(Form2) << "Label2" << QPoint(5, 28)
+                                 << 81;
+        QTest::newRow("developer")
+            << static_cast<QWidget *>(Form2) << "Label3" << QPoint(5, 45) << 81;
+    }
+
+    void labelsFitTheirTexts()
+    {
+        QFETCH(QWidget *, form);
+        QFETCH(QString, name);
+        QFETCH(QPoint, corner);
+        QFETCH(int, designedWidth);
+        form->ensurePolished();
+        auto *label = child<QLabel>(form, name.toLatin1().constData());
+        label->ensurePolished();
+        QCOMPARE(label->pos(), corner);
+        QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        QVERIFY2(qAbs(label->width() - designedWidth) <= 6,
+                 qPrintable(QStringLiteral("width %1").arg(label->width())));
+    }
+
+    void promptNeverReachesTheEntry()
+    {
+        const QWidget *prompt = child<QLabel>(Form1, "Label1");
+        QVERIFY(prompt->geometry().right() < child<QWidget>(Form1, "Edit1")->x());
+    }
+
+    void pictureAndLabelsArePainted()
+    {
+        const QImage shot = Form1->centralWidget()->grab().toImage();
+        QCOMPARE(shot.pixelColor(150, 45), QColor(251, 230, 247)); // the ground
+        // The ink of the first E-111, top-left at (217, 28), is its own turquoise.
+        int turquoise = 0;
+        for (int y = 28; y < 40; ++y)
+            for (int x = 217; x < 230; ++x)
+                turquoise += shot.pixelColor(x, y) == QColor(58, 232, 173);
+        QVERIFY2(turquoise > 10, qPrintable(QString::number(turquoise)));
+        // The prompt stands on a white box over the picture, its text black.
+        const QRect box = child<QWidget>(Form1, "Label1")->geometry();
+        int white = 0;
+        int black = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                white += shot.pixelColor(x, y) == Qt::white;
+                black += shot.pixelColor(x, y) == Qt::black;
+            }
+        QVERIFY(white > box.width() * box.height() / 2);
+        QVERIFY(black > 100);
+    }
+
+    void resizingMovesOnlyThePicture()
+    {
+        const QSize designed = Form1->size();
+        Form1->resize(420, 300);
+        QTRY_COMPARE(child<QWidget>(Form1, "Image1")->size(), Form1->centralWidget()->size());
+        QCOMPARE(child<QWidget>(Form1, "Edit1")->geometry(), QRect(240, 8, 49, 21));
+        QCOMPARE(child<QWidget>(Form1, "ListBox1")->geometry(), QRect(0, 56, 289, 65));
+        // Past the picture's right edge the window shows its own face, not a stretched picture.
+        const QImage shot = Form1->centralWidget()->grab().toImage();
+        QVERIFY(shot.pixelColor(350, 20) != QColor(251, 230, 247));
+        QCOMPARE(shot.pixelColor(150, 45), QColor(251, 230, 247));
+        Form1->resize(designed);
+    }
+
+    void rightClickOpensNoMenu_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("picture") << "Image1";
+        QTest::newRow("prompt") << "Label1";
+        QTest::newRow("heading") << "Label2";
+        QTest::newRow("list") << "ListBox1";
+        QTest::newRow("menuBar") << "MainMenu1";
+    }
+
+    void rightClickOpensNoMenu()
+    {
+        QFETCH(QString, name);
+        QWidget *target = child<QWidget>(Form1, name.toLatin1().constData());
+        QWidget *receiver =
+            name == u"ListBox1" ? static_cast<QListWidget *>(target)->viewport() : target;
+        QTest::mouseClick(receiver, Qt::RightButton, {}, QPoint(3, 3));
+        QTest::qWait(20);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+    }
+
+    void screenReaderNamesTheControls()
+    {
+        QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(edit());
+        QVERIFY(entry);
+        QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("Введите номер ингредиента:"));
+        QAccessibleInterface *report = QAccessible::queryAccessibleInterface(list());
+        QVERIFY(report);
+        QCOMPARE(report->text(QAccessible::Name), QStringLiteral("Пояснение:"));
+        QCOMPARE(edit()->contextMenuPolicy(), Qt::DefaultContextMenu);
+    }
+
+    // Last: the Exit command ends the event loop, as closing the main window does.
+    void exitEndsTheRun()
+    {
+        QTimer::singleShot(0, [] { menuItem("Exit1")->trigger(); });
+        Application->Run();
+        QVERIFY(!Form1->isVisible());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    vcl::TApplication application(argc, argv);
+    Application = &application;
+    application.Initialize();
+    MainWindowTest test;
+    const int failures = QTest::qExec(&test, argc, argv);
+    Application = nullptr;
+    return failures;
+}
+
+#include "forms_test.moc"
