@@ -1,0 +1,32 @@
+#!/bin/bash
+# SPDX-License-Identifier: MIT
+# End to end on the real program: a private X server, session bus and accessibility bus; the
+# program started with arguments it must ignore; drive.py reads and drives it; the exit code
+# must be 0. Usage: run.sh PATH-TO-KORVENA
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+display=90
+while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do display=$((display + 1)); done
+export DISPLAY=:$display
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+
+export PROGRAM=$program HERE=$here
+dbus-run-session -- bash -c '
+    set -u
+    /usr/libexec/at-spi-bus-launcher --launch-immediately & spi=$!
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$PROGRAM" -reverse -style windows -platform offscreen --anything &
+    app=$!
+    /usr/bin/python3 "$HERE/drive.py"; driven=$?
+    for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.05; done
+    if kill -0 $app 2>/dev/null; then echo "FAIL: still running after Exit"; kill $app; fi
+    wait $app; code=$?
+    echo "exit code $code"
+    kill $spi 2>/dev/null
+    [ $driven -eq 0 ] && [ $code -eq 0 ]'
