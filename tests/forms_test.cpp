@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -413,10 +414,44 @@ private slots:
         QCOMPARE(edit()->contextMenuPolicy(), Qt::DefaultContextMenu);
     }
 
-    // Last: the Exit command ends the event loop, as closing the main window does.
-    void exitEndsTheRun()
+    void picturesAreAsDrawn()
     {
-        QTimer::singleShot(0, [] { menuItem("Exit1")->trigger(); });
+        QFile bitmap(QStringLiteral(":/pictures/background.bmp"));
+        QVERIFY(bitmap.open(QIODevice::ReadOnly));
+        const QByteArray header = bitmap.read(30);
+        QCOMPARE(header.left(2), QByteArray("BM"));
+        QCOMPARE(static_cast<int>(header[28]), 24); // bits per pixel
+        const QImage background(QStringLiteral(":/pictures/background.bmp"));
+        QCOMPARE(background.size(), QSize(300, 150));
+        QCOMPARE(background.pixelColor(0, 0), QColor(251, 230, 247));
+
+        const QImage icon(QStringLiteral(":/MAINICON"));
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+        QCOMPARE(icon.pixelColor(0, 0), QColor(0, 255, 0));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(Form1->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        QCOMPARE(Form2->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    }
+
+    // Last: the Exit command ends the event loop, and so does closing the main window.
+    void closingTheMainWindowEndsTheRun_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("exitCommand") << true;
+        QTest::newRow("closeBox") << false;
+    }
+
+    void closingTheMainWindowEndsTheRun()
+    {
+        QFETCH(bool, byExit);
+        QTimer::singleShot(0, [byExit] {
+            QVERIFY(Form1->isVisible());
+            if (byExit)
+                menuItem("Exit1")->trigger();
+            else
+                Form1->close();
+        });
         Application->Run();
         QVERIFY(!Form1->isVisible());
     }
