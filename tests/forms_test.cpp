@@ -273,6 +273,41 @@ private slots:
         edit()->clear();
     }
 
+    void oddTextsMatchNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QChar lowSurrogate(0xDC00);
+        const QChar highSurrogate(0xD83D);
+        QTest::newRow("loneLowSurrogate") << QStringLiteral("102") + lowSurrogate;
+        QTest::newRow("loneHighSurrogate") << highSurrogate + QStringLiteral("102");
+        QTest::newRow("surrogateInside") << QStringLiteral("10") + highSurrogate + QStringLiteral("2");
+        QTest::newRow("controlCharacters") << QStringLiteral("102\x01\x1b");
+        QTest::newRow("nul") << QStringLiteral("102") + QChar(0);
+        QTest::newRow("rightToLeftMark") << QStringLiteral("\u200F102");
+        QTest::newRow("rightToLeftOverride") << QStringLiteral("\u202E201");
+        QTest::newRow("combiningMark") << QStringLiteral("1\u0301 02").remove(u' ');
+        QTest::newRow("emoji") << QStringLiteral("102\U0001F600");
+        QTest::newRow("arabicDigits") << QStringLiteral("\u0661\u0660\u0662");
+        QTest::newRow("zeroWidthSpace") << QStringLiteral("10\u200B2");
+        QTest::newRow("empty") << QString();
+    }
+
+    // Whatever reaches the field, a report changes only on an exact code.
+    void oddTextsMatchNothing()
+    {
+        QFETCH(QString, text);
+        clearEntry();
+        edit()->setText(QStringLiteral("102"));
+        const QStringList report = lines(list());
+        QApplication::clipboard()->setText(text);
+        edit()->selectAll();
+        edit()->paste();
+        edit()->setText(text);
+        QCOMPARE(lines(list()), report);
+        QCOMPARE(korvena::SelectedCategory, -1);
+        QCOMPARE(korvena::SelectedStatus, -1);
+    }
+
     void controlsStandWhereDesigned_data()
     {
         QTest::addColumn<QString>("name");
