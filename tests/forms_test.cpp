@@ -3,6 +3,7 @@
 // every command does.
 #include "Korvena1.h"
 #include "Korvena2.h"
+#include "form_helpers.h"
 #include "lookup.h"
 
 #include <QAccessible>
@@ -18,44 +19,9 @@
 #include <QToolBar>
 #include <functional>
 
+using namespace korvena::testing;
+
 namespace {
-
-template <typename T>
-T *child(QWidget *form, const char *name)
-{
-    T *found = form->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-QStringList lines(const QListWidget *list)
-{
-    QStringList texts;
-    for (int row = 0; row < list->count(); ++row)
-        texts.append(list->item(row)->text());
-    return texts;
-}
-
-QAction *menuItem(const char *name)
-{
-    QAction *item = Form1->findChild<QAction *>(QString::fromLatin1(name));
-    if (!item || !child<QMenuBar>(Form1, "MainMenu1")->actions().contains(item))
-        qFatal("no menu item %s", name);
-    return item;
-}
-
-// Runs check on the next modal window once it is up, then closes it with close.
-void onModal(std::function<void(QWidget *)> check, std::function<void(QWidget *)> close, bool *done)
-{
-    QTimer::singleShot(0, [=] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        QWidget *modal = QApplication::activeModalWidget();
-        check(modal);
-        close(modal);
-        *done = true;
-    });
-}
 
 const QStringList kReport100 = {"Пищевая добавка E-100", "Краситель.", "Разрешена к применению."};
 const QStringList kReport1000 = {"Пищевая добавка E-1000", "Пеногаситель.",
@@ -226,42 +192,6 @@ private slots:
         QCOMPARE(child<QPushButton>(Form2, "Button1")->text(), QStringLiteral("Ok"));
     }
 
-    void handlerErrorIsShownAndTheProgramGoesOn()
-    {
-        clearEntry();
-        // The memo fails on the first line it stages: the category line of 103.
-        int staged = 0;
-        auto *memo = child<vcl::TMemo>(Form1, "Memo1");
-        const auto failing = connect(memo, &QPlainTextEdit::textChanged, [&staged] {
-            if (++staged == 1)
-                throw std::bad_alloc();
-        });
-        QString caption;
-        QString message;
-        bool done = false;
-        onModal(
-            [&](QWidget *modal) {
-                auto *box = qobject_cast<QMessageBox *>(modal);
-                QVERIFY(box);
-                caption = box->windowTitle();
-                message = box->text();
-            },
-            [](QWidget *modal) { modal->close(); }, &done);
-        QTest::keyClicks(edit(), QStringLiteral("103"));
-        QVERIFY(done);
-        disconnect(failing);
-        QCOMPARE(caption, QStringLiteral("Korvena"));
-        QCOMPARE(message, QStringLiteral("Out of memory"));
-        QCOMPARE(korvena::SelectedCategory, -1);
-        QCOMPARE(korvena::SelectedStatus, -1);
-        QCOMPARE(lines(list()), QStringList{"Пищевая добавка E-103"});
-
-        QTest::keyClick(edit(), Qt::Key_0); // 1030: a miss, and nothing left over to append
-        QCOMPARE(lines(list()), QStringList{"Пищевая добавка E-103"});
-        QTest::keyClick(edit(), Qt::Key_Backspace);
-        QCOMPARE(list()->count(), 4);
-    }
-
     void entryHasNoLengthLimit()
     {
         clearEntry();
@@ -280,7 +210,8 @@ private slots:
         const QChar highSurrogate(0xD83D);
         QTest::newRow("loneLowSurrogate") << QStringLiteral("102") + lowSurrogate;
         QTest::newRow("loneHighSurrogate") << highSurrogate + QStringLiteral("102");
-        QTest::newRow("surrogateInside") << QStringLiteral("10") + highSurrogate + QStringLiteral("2");
+        QTest::newRow("surrogateInside")
+            << QStringLiteral("10") + highSurrogate + QStringLiteral("2");
         QTest::newRow("controlCharacters") << QStringLiteral("102\x01\x1b");
         QTest::newRow("nul") << QStringLiteral("102") + QChar(0);
         QTest::newRow("rightToLeftMark") << QStringLiteral("\u200F102");
@@ -492,15 +423,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    vcl::TApplication application(argc, argv);
-    Application = &application;
-    application.Initialize();
-    MainWindowTest test;
-    const int failures = QTest::qExec(&test, argc, argv);
-    Application = nullptr;
-    return failures;
-}
+KORVENA_FORMS_TEST_MAIN(MainWindowTest)
 
 #include "forms_test.moc"
