@@ -2,7 +2,7 @@
 //
 // Draws Korvena's pictures into a folder: the main window's background (300 x 150, 24 bits per
 // pixel, and a 2x variant for high-density screens) and the application icon (32 x 32 in the 16
-// standard colours, with larger sizes for desktop menus). The outputs are committed; run this
+// standard colours, as PNG and as ICO for Windows, with larger sizes for desktop menus). The outputs are committed; run this
 // again only when a picture is to change:  korvena_draw_pictures forms/pictures
 #include <QDir>
 #include <QFont>
@@ -120,6 +120,8 @@ int main(int argc, char **argv)
     bool ok = save(drawBackground(1), folder.filePath(QStringLiteral("background.bmp")));
     ok = save(drawBackground(2), folder.filePath(QStringLiteral("background@2x.bmp"))) && ok;
     ok = save(drawIcon(32), folder.filePath(QStringLiteral("korvena.png"))) && ok;
+    // The same icon for the Windows resource (needs Qt's ico image plugin).
+    ok = save(drawIcon(32), folder.filePath(QStringLiteral("korvena.ico"))) && ok;
     for (const int size : {64, 128, 256})
         ok =
             save(drawIcon(size), folder.filePath(QStringLiteral("korvena-%1.png").arg(size))) && ok;
