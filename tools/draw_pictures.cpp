@@ -2,8 +2,9 @@
 //
 // Draws Korvena's pictures into a folder: the main window's background (300 x 150, 24 bits per
 // pixel, and a 2x variant for high-density screens) and the application icon (32 x 32 in the 16
-// standard colours, as PNG and as ICO for Windows, with larger sizes for desktop menus). The outputs are committed; run this
-// again only when a picture is to change:  korvena_draw_pictures forms/pictures
+// standard colours, as PNG and as ICO for Windows, with larger sizes for desktop menus). The
+// outputs are committed; run this again only when a picture is to change:  korvena_draw_pictures
+// forms/pictures
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>

@@ -5,6 +5,7 @@
 #include "sysutils.h"
 
 #include <QEvent>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <limits>
 
@@ -131,6 +132,23 @@ void TImage::setAlign(const QString &align)
             setGeometry(parent->rect());
         }
     }
+}
+
+void TImage::setPicture(const QString &fileName)
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap;
+    if (ratio > 1.0) {
+        const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+        QString dense = fileName;
+        dense.insert(dot < 0 ? dense.size() : dot, QStringLiteral("@2x"));
+        if (pixmap.load(dense))
+            pixmap.setDevicePixelRatio(2.0);
+    }
+    if (pixmap.isNull() && !pixmap.load(fileName))
+        throw Exception(QStringLiteral("Cannot load the picture %1").arg(fileName));
+    setPixmap(pixmap);
+    m_picture = fileName;
 }
 
 bool TImage::eventFilter(QObject *watched, QEvent *event)

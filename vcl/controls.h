@@ -81,21 +81,26 @@ private:
 };
 
 // A picture drawn at its natural size from the top-left corner, cut at the control's edges.
-// With Align "alClient" the control always fills its parent.
+// With Align "alClient" the control always fills its parent. Picture names the image file; on a
+// high-density screen its "@2x" variant, where there is one, is drawn in its place.
 class TImage : public QLabel
 {
     Q_OBJECT
     Q_PROPERTY(QString Align READ align WRITE setAlign)
+    Q_PROPERTY(QString Picture READ picture WRITE setPicture)
 public:
     explicit TImage(QWidget *parent = nullptr);
     QString align() const { return m_align; }
     void setAlign(const QString &align);
+    QString picture() const { return m_picture; }
+    void setPicture(const QString &fileName);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_align = QStringLiteral("alNone");
+    QString m_picture;
 };
 
 } // namespace vcl
