@@ -239,6 +239,16 @@ private slots:
         QCOMPARE(korvena::SelectedStatus, -1);
     }
 
+    // The forms' faces start without fallback; the entry turns it on once a text needs it.
+    void entryDrawsCharactersItsFaceLacks()
+    {
+        QVERIFY(child<QLabel>(Form1, "Label1")->font().styleStrategy() & QFont::NoFontMerging);
+        edit()->setText(QStringLiteral("E102 \u4E00\U0001F600"));
+        QVERIFY(!(edit()->font().styleStrategy() & QFont::NoFontMerging));
+        QCOMPARE(edit()->font().pointSize(), 8);
+        edit()->clear();
+    }
+
     void controlsStandWhereDesigned_data()
     {
         QTest::addColumn<QString>("name");
@@ -296,13 +306,16 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QPoint, corner);
         QFETCH(int, designedWidth);
-        form->ensurePolished();
+        const bool wasShown = form->isVisible();
+        form->show(); // a label takes its text's width when it is shown
         auto *label = child<QLabel>(form, name.toLatin1().constData());
-        label->ensurePolished();
-        QCOMPARE(label->pos(), corner);
-        QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
-        QVERIFY2(qAbs(label->width() - designedWidth) <= 6,
-                 qPrintable(QStringLiteral("width %1").arg(label->width())));
+        const QRect geometry = label->geometry();
+        if (!wasShown)
+            form->hide();
+        QCOMPARE(geometry.topLeft(), corner);
+        QCOMPARE(geometry.width(), label->fontMetrics().horizontalAdvance(label->text()));
+        QVERIFY2(qAbs(geometry.width() - designedWidth) <= 6,
+                 qPrintable(QStringLiteral("width %1").arg(geometry.width())));
     }
 
     void promptNeverReachesTheEntry()

@@ -5,6 +5,7 @@
 #include "sysutils.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <limits>
@@ -52,6 +53,23 @@ private:
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(std::numeric_limits<int>::max());
+    connect(this, &QLineEdit::textChanged, this, &TEdit::drawEveryCharacter);
+}
+
+void TEdit::drawEveryCharacter(const QString &text)
+{
+    if (!(font().styleStrategy() & QFont::NoFontMerging))
+        return;
+    const QFontMetrics metrics(font());
+    for (const char32_t character : text.toUcs4()) {
+        if (!metrics.inFontUcs4(character)) {
+            QFont merging = font();
+            merging.setStyleStrategy(
+                QFont::StyleStrategy(merging.styleStrategy() & ~QFont::NoFontMerging));
+            setFont(merging);
+            return;
+        }
+    }
 }
 
 TListBox::TListBox(QWidget *parent) : QListWidget(parent)
@@ -101,8 +119,11 @@ void TLabel::setAutoSize(bool on)
 bool TLabel::event(QEvent *event)
 {
     const bool handled = QLabel::event(event);
-    // The text is set after the geometry when a form is built, so the width follows at polish.
-    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange)
+    // The text is set after the geometry when a form is built, so the width follows when the
+    // label is shown. Measuring earlier would load the label's font for a form that may never
+    // be shown, which is most of what building a hidden form costs.
+    if (event->type() == QEvent::Show ||
+        (event->type() == QEvent::FontChange && testAttribute(Qt::WA_WState_Visible)))
         fitToText();
     return handled;
 }

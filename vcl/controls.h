@@ -22,12 +22,17 @@ using TMenuItem = QAction;
 using TPopupMenu = QMenu;
 using TButton = QPushButton;
 
-// A one-line edit with no limit on the length of its text.
+// A one-line edit with no limit on the length of its text. A form may give it a font without
+// fallback faces (cheaper to start with); as soon as its text holds a character that face
+// lacks, the edit turns fallback on, so that every character is drawn.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit TEdit(QWidget *parent = nullptr);
+
+private:
+    void drawEveryCharacter(const QString &text);
 };
 
 // A list of one-line items, unsorted. ItemHeight fixes the height of every item.

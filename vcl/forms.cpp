@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -44,6 +44,24 @@ private:
             Application->ShowException(&exception);
     }
 };
+
+// The program's icon is the resource MAINICON, with MAINICON@2x for high-density screens. Built
+// from pixmaps directly: a QIcon made from a file name would look up the file's type first.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    const QPixmap normal(QStringLiteral(":/MAINICON"));
+    if (normal.isNull())
+        return icon;
+    icon.addPixmap(normal);
+    if (qApp->devicePixelRatio() > 1.0) {
+        QPixmap dense(QStringLiteral(":/MAINICON@2x"));
+        dense.setDevicePixelRatio(2.0);
+        if (!dense.isNull())
+            icon.addPixmap(dense);
+    }
+    return icon;
+}
 
 } // namespace
 
@@ -125,8 +143,7 @@ void TApplication::Initialize()
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     }
-    if (QFile::exists(QStringLiteral(":/MAINICON")))
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    QApplication::setWindowIcon(applicationIcon());
 }
 
 void TApplication::registerForm(TForm *form)
