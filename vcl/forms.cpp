@@ -132,10 +132,10 @@ void TApplication::Initialize()
 {
     if (m_qt || QCoreApplication::instance())
         return;
-#ifndef Q_OS_WIN
-    // The form library's standard face is not on this platform; this one has close metrics.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-#endif
+    // Forms designed in the standard face get the one that stands in for it here.
+    const QString standardFace = QStringLiteral("MS Sans Serif");
+    if (standardFace != QStringLiteral(VCL_STANDARD_FACE))
+        QFont::insertSubstitution(standardFace, QStringLiteral(VCL_STANDARD_FACE));
     m_qt = std::make_unique<GuiApplication>(m_argc, m_argv.data());
     QApplication::setQuitOnLastWindowClosed(false);
     // One look everywhere, whatever the desktop's theme: forms are laid out to the pixel.
