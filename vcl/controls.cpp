@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <limits>
+#include <utility>
 
 namespace vcl {
 namespace {
@@ -86,6 +87,31 @@ void TListBox::setItemHeight(int height)
 }
 
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent) {}
+
+QString TMemo::text() const
+{
+    return m_holding ? m_heldText : toPlainText();
+}
+
+void TMemo::setText(const QString &text)
+{
+    if (isVisible()) {
+        setPlainText(text);
+        return;
+    }
+    m_heldText = text;
+    m_holding = true;
+    emit textChanged();
+}
+
+void TMemo::showEvent(QShowEvent *event)
+{
+    if (m_holding) {
+        m_holding = false;
+        setPlainText(std::exchange(m_heldText, QString()));
+    }
+    QPlainTextEdit::showEvent(event);
+}
 
 TLabel::TLabel(QWidget *parent) : QLabel(parent)
 {

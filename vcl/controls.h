@@ -49,14 +49,24 @@ private:
     int m_itemHeight = 13;
 };
 
-// A multi-line edit whose text is read and written whole.
+// A multi-line edit whose text is read and written whole. While the memo is hidden its text is
+// only held, and goes into the edit's document when the memo is shown: laying out a document
+// nobody sees is most of what setting a memo's text costs.
 class TMemo : public QPlainTextEdit
 {
     Q_OBJECT
+    Q_PROPERTY(QString Text READ text WRITE setText)
 public:
     explicit TMemo(QWidget *parent = nullptr);
-    QString text() const { return toPlainText(); }
-    void setText(const QString &text) { setPlainText(text); }
+    QString text() const;
+    void setText(const QString &text);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_heldText;
+    bool m_holding = false;
 };
 
 // A label on an opaque box of its Color, text in FontColor, as wide as its text (AutoSize).
