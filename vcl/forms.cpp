@@ -146,11 +146,11 @@ void TApplication::Initialize()
     QApplication::setWindowIcon(applicationIcon());
 }
 
-void TApplication::registerForm(TForm *form)
+void TApplication::adopt(std::unique_ptr<TForm> form)
 {
-    m_forms.emplace_back(form);
+    m_forms.push_back(std::move(form));
     if (!m_mainForm)
-        m_mainForm = form;
+        m_mainForm = m_forms.back().get();
 }
 
 void TApplication::Run()

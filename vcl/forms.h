@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <new>
 #include <vector>
 
 class QApplication;
@@ -72,7 +73,15 @@ public:
     template <typename Form>
     void CreateForm(Form **reference)
     {
-        adoptForm(reference, [] { return new Form(); });
+        std::unique_ptr<Form> form;
+        try {
+            form = std::make_unique<Form>();
+        } catch (const std::bad_alloc &) {
+            throw EOutOfMemory();
+        }
+        Form *created = form.get();
+        adopt(std::move(form));
+        *reference = created;
     }
 
     TForm *MainForm() const { return m_mainForm; }
@@ -87,19 +96,7 @@ public:
     TitleProperty Title{*this};
 
 private:
-    template <typename Form, typename Make>
-    void adoptForm(Form **reference, Make make)
-    {
-        Form *form = nullptr;
-        try {
-            form = make();
-        } catch (const std::bad_alloc &) {
-            throw EOutOfMemory();
-        }
-        *reference = form;
-        registerForm(form);
-    }
-    void registerForm(TForm *form);
+    void adopt(std::unique_ptr<TForm> form);
 
     std::unique_ptr<QApplication> m_qt;
     std::vector<std::unique_ptr<TForm>> m_forms;
