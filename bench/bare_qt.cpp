@@ -1,33 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The yardstick for Korvena's start-up: a bare Qt Widgets window with one line edit and one
 // list, quitting once it has first been painted.
+#include "first_paint.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QVBoxLayout>
 #include <QWidget>
-
-namespace {
-
-class QuitAfterFirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_quitting) {
-            m_quitting = true;
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool m_quitting = false;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -36,7 +16,7 @@ int main(int argc, char **argv)
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(new QLineEdit);
     layout->addWidget(new QListWidget);
-    QuitAfterFirstPaint probe;
+    QuitAfterFirstPaint probe([&window](const QWidget *painted) { return painted == &window; });
     app.installEventFilter(&probe);
     window.show();
     return QApplication::exec();

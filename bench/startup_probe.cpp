@@ -3,40 +3,18 @@
 // start-up benchmark times this against bare windows of Qt and GTK. The application object is
 // started here before WinMain, only to watch for that first paint; WinMain's own Initialize
 // then finds it running.
+#include "first_paint.h"
 #include "forms.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QMetaObject>
-
-namespace {
-
-class QuitAfterFirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == Application->MainForm() && !m_quitting) {
-            m_quitting = true;
-            // Queued: the paint under way, and the flush to the screen, complete first.
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool m_quitting = false;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     vcl::TApplication application(argc, argv);
     Application = &application;
     application.Initialize();
-    QuitAfterFirstPaint probe;
+    QuitAfterFirstPaint probe(
+        [](const QWidget *window) { return window == Application->MainForm(); });
     qApp->installEventFilter(&probe);
     const int result = WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL);
     Application = nullptr;

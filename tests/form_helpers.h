@@ -54,6 +54,23 @@ inline void onModal(std::function<void(QWidget *)> check, std::function<void(QWi
     });
 }
 
+inline vcl::TEdit *entry()
+{
+    return child<vcl::TEdit>(Form1, "Edit1");
+}
+
+inline QListWidget *reportList()
+{
+    return child<QListWidget>(Form1, "ListBox1");
+}
+
+// Empties the entry field and the report list between cases.
+inline void clearEntry()
+{
+    entry()->clear();
+    reportList()->clear();
+}
+
 // Start-up as the program does it, with the main window shown.
 inline void createAndShowForms()
 {

@@ -36,15 +36,6 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 
-private:
-    vcl::TEdit *edit() const { return child<vcl::TEdit>(Form1, "Edit1"); }
-    QListWidget *list() const { return child<QListWidget>(Form1, "ListBox1"); }
-    void clearEntry()
-    {
-        edit()->clear();
-        list()->clear();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -66,8 +57,8 @@ private slots:
 
     void startsEmpty()
     {
-        QVERIFY(edit()->text().isEmpty());
-        QCOMPARE(list()->count(), 0);
+        QVERIFY(entry()->text().isEmpty());
+        QCOMPARE(reportList()->count(), 0);
         QVERIFY(!child<vcl::TMemo>(Form1, "Memo1")->isVisible());
         QVERIFY(!Form1->findChild<QStatusBar *>());
         QVERIFY(!Form1->findChild<QToolBar *>());
@@ -76,17 +67,17 @@ private slots:
     void typingFollowsEveryChange()
     {
         clearEntry();
-        edit()->setFocus();
-        QTest::keyClick(edit(), Qt::Key_1);
-        QCOMPARE(list()->count(), 0);
-        QTest::keyClick(edit(), Qt::Key_0);
-        QCOMPARE(list()->count(), 0);
-        QTest::keyClick(edit(), Qt::Key_0);
-        QCOMPARE(lines(list()), kReport100);
-        QTest::keyClick(edit(), Qt::Key_0);
-        QCOMPARE(lines(list()), kReport1000);
-        QTest::keyClick(edit(), Qt::Key_Backspace);
-        QCOMPARE(lines(list()), kReport100);
+        entry()->setFocus();
+        QTest::keyClick(entry(), Qt::Key_1);
+        QCOMPARE(reportList()->count(), 0);
+        QTest::keyClick(entry(), Qt::Key_0);
+        QCOMPARE(reportList()->count(), 0);
+        QTest::keyClick(entry(), Qt::Key_0);
+        QCOMPARE(lines(reportList()), kReport100);
+        QTest::keyClick(entry(), Qt::Key_0);
+        QCOMPARE(lines(reportList()), kReport1000);
+        QTest::keyClick(entry(), Qt::Key_Backspace);
+        QCOMPARE(lines(reportList()), kReport100);
         QCOMPARE(korvena::SelectedCategory, -1);
         QCOMPARE(korvena::SelectedStatus, -1);
         QCOMPARE(child<vcl::TMemo>(Form1, "Memo1")->text(),
@@ -96,31 +87,31 @@ private slots:
     void pastingAndCuttingAreChangesToo()
     {
         clearEntry();
-        edit()->setText(QStringLiteral("16"));
-        edit()->insert(QStringLiteral("0d"));
-        QCOMPARE(list()->item(0)->text(), QStringLiteral("Пищевая добавка E-160d"));
-        edit()->selectAll();
-        edit()->cut();
-        QCOMPARE(list()->count(), 4); // the empty text matches nothing
-        edit()->setText(QStringLiteral("160D"));
-        QCOMPARE(list()->item(0)->text(), QStringLiteral("Пищевая добавка E-160d"));
+        entry()->setText(QStringLiteral("16"));
+        entry()->insert(QStringLiteral("0d"));
+        QCOMPARE(reportList()->item(0)->text(), QStringLiteral("Пищевая добавка E-160d"));
+        entry()->selectAll();
+        entry()->cut();
+        QCOMPARE(reportList()->count(), 4); // the empty text matches nothing
+        entry()->setText(QStringLiteral("160D"));
+        QCOMPARE(reportList()->item(0)->text(), QStringLiteral("Пищевая добавка E-160d"));
     }
 
     void helpWritesItsNotice()
     {
         clearEntry();
-        edit()->setText(QStringLiteral("102"));
+        entry()->setText(QStringLiteral("102"));
         menuItem("Help1")->trigger();
-        QCOMPARE(lines(list()), kHelp);
+        QCOMPARE(lines(reportList()), kHelp);
         menuItem("Help1")->trigger();
-        QCOMPARE(lines(list()), kHelp);
-        QCOMPARE(edit()->text(), QStringLiteral("102"));
+        QCOMPARE(lines(reportList()), kHelp);
+        QCOMPARE(entry()->text(), QStringLiteral("102"));
 
-        QTest::keyClick(edit(), Qt::Key_9); // 1029: a miss keeps the notice
-        QCOMPARE(lines(list()), kHelp);
-        QTest::keyClick(edit(), Qt::Key_Backspace);
-        QCOMPARE(list()->count(), 3);
-        QCOMPARE(list()->item(0)->text(), QStringLiteral("Пищевая добавка E-102"));
+        QTest::keyClick(entry(), Qt::Key_9); // 1029: a miss keeps the notice
+        QCOMPARE(lines(reportList()), kHelp);
+        QTest::keyClick(entry(), Qt::Key_Backspace);
+        QCOMPARE(reportList()->count(), 3);
+        QCOMPARE(reportList()->item(0)->text(), QStringLiteral("Пищевая добавка E-102"));
     }
 
     void aboutIsModalAndComesBack()
@@ -129,11 +120,11 @@ private slots:
         for (const bool byButton : {true, false}) {
             bool done = false;
             onModal(
-                [this](QWidget *modal) {
+                [](QWidget *modal) {
                     QCOMPARE(modal, static_cast<QWidget *>(Form2));
                     // Keys sent to the main window while the box is up reach nothing.
                     QTest::keyClick(Form1->windowHandle(), Qt::Key_5);
-                    QVERIFY(edit()->text().isEmpty());
+                    QVERIFY(entry()->text().isEmpty());
                 },
                 [byButton](QWidget *modal) {
                     if (byButton)
@@ -197,10 +188,10 @@ private slots:
         clearEntry();
         const QString huge(1 << 20, QLatin1Char('1'));
         QApplication::clipboard()->setText(huge);
-        edit()->paste();
-        QCOMPARE(edit()->text().size(), huge.size());
-        QCOMPARE(list()->count(), 0);
-        edit()->clear();
+        entry()->paste();
+        QCOMPARE(entry()->text().size(), huge.size());
+        QCOMPARE(reportList()->count(), 0);
+        entry()->clear();
     }
 
     void oddTextsMatchNothing_data()
@@ -228,13 +219,13 @@ private slots:
     {
         QFETCH(QString, text);
         clearEntry();
-        edit()->setText(QStringLiteral("102"));
-        const QStringList report = lines(list());
+        entry()->setText(QStringLiteral("102"));
+        const QStringList report = lines(reportList());
         QApplication::clipboard()->setText(text);
-        edit()->selectAll();
-        edit()->paste();
-        edit()->setText(text);
-        QCOMPARE(lines(list()), report);
+        entry()->selectAll();
+        entry()->paste();
+        entry()->setText(text);
+        QCOMPARE(lines(reportList()), report);
         QCOMPARE(korvena::SelectedCategory, -1);
         QCOMPARE(korvena::SelectedStatus, -1);
     }
@@ -243,10 +234,10 @@ private slots:
     void entryDrawsCharactersItsFaceLacks()
     {
         QVERIFY(child<QLabel>(Form1, "Label1")->font().styleStrategy() & QFont::NoFontMerging);
-        edit()->setText(QStringLiteral("E102 \u4E00\U0001F600"));
-        QVERIFY(!(edit()->font().styleStrategy() & QFont::NoFontMerging));
-        QCOMPARE(edit()->font().pointSize(), 8);
-        edit()->clear();
+        entry()->setText(QStringLiteral("E102 \u4E00\U0001F600"));
+        QVERIFY(!(entry()->font().styleStrategy() & QFont::NoFontMerging));
+        QCOMPARE(entry()->font().pointSize(), 8);
+        entry()->clear();
     }
 
     void controlsStandWhereDesigned_data()
@@ -277,9 +268,9 @@ private slots:
     void reportLinesAreThirteenPixelsHigh()
     {
         clearEntry();
-        edit()->setText(QStringLiteral("103"));
+        entry()->setText(QStringLiteral("103"));
         for (int row = 0; row < 4; ++row)
-            QCOMPARE(list()->visualItemRect(list()->item(row)).top(), row * 13);
+            QCOMPARE(reportList()->visualItemRect(reportList()->item(row)).top(), row * 13);
     }
 
     void labelsFitTheirTexts_data()
@@ -384,13 +375,13 @@ private slots:
 
     void screenReaderNamesTheControls()
     {
-        QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(edit());
-        QVERIFY(entry);
-        QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("Введите номер ингредиента:"));
-        QAccessibleInterface *report = QAccessible::queryAccessibleInterface(list());
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(entry());
+        QVERIFY(field);
+        QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Введите номер ингредиента:"));
+        QAccessibleInterface *report = QAccessible::queryAccessibleInterface(reportList());
         QVERIFY(report);
         QCOMPARE(report->text(QAccessible::Name), QStringLiteral("Пояснение:"));
-        QCOMPARE(edit()->contextMenuPolicy(), Qt::DefaultContextMenu);
+        QCOMPARE(entry()->contextMenuPolicy(), Qt::DefaultContextMenu);
     }
 
     void picturesAreAsDrawn()

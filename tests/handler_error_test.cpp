@@ -17,15 +17,6 @@ class HandlerErrorTest : public QObject
 {
     Q_OBJECT
 
-private:
-    vcl::TEdit *edit() const { return child<vcl::TEdit>(Form1, "Edit1"); }
-    QListWidget *list() const { return child<QListWidget>(Form1, "ListBox1"); }
-    void clearEntry()
-    {
-        edit()->clear();
-        list()->clear();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -54,19 +45,19 @@ private slots:
                 message = box->text();
             },
             [](QWidget *modal) { modal->close(); }, &done);
-        QTest::keyClicks(edit(), QStringLiteral("103"));
+        QTest::keyClicks(entry(), QStringLiteral("103"));
         QVERIFY(done);
         disconnect(failing);
         QCOMPARE(caption, QStringLiteral("Korvena"));
         QCOMPARE(message, QStringLiteral("Out of memory"));
         QCOMPARE(korvena::SelectedCategory, -1);
         QCOMPARE(korvena::SelectedStatus, -1);
-        QCOMPARE(lines(list()), QStringList{"Пищевая добавка E-103"});
+        QCOMPARE(lines(reportList()), QStringList{"Пищевая добавка E-103"});
 
-        QTest::keyClick(edit(), Qt::Key_0); // 1030: a miss, and nothing left over to append
-        QCOMPARE(lines(list()), QStringList{"Пищевая добавка E-103"});
-        QTest::keyClick(edit(), Qt::Key_Backspace);
-        QCOMPARE(list()->count(), 4);
+        QTest::keyClick(entry(), Qt::Key_0); // 1030: a miss, and nothing left over to append
+        QCOMPARE(lines(reportList()), QStringList{"Пищевая добавка E-103"});
+        QTest::keyClick(entry(), Qt::Key_Backspace);
+        QCOMPARE(reportList()->count(), 4);
     }
 };
 
