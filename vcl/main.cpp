@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The entry point on platforms whose programs start in main(): the application object exists
-// before WinMain runs and outlives it, so the forms it owns go before the GUI does.
+// The application object exists before WinMain runs and outlives it, so the forms it owns go
+// before the GUI does. Where programs start in main(), main() makes it and calls WinMain; on
+// Windows, WinMain is the entry point itself and the object is made before it is entered.
 #include "forms.h"
 
 #ifndef _WIN32
@@ -12,4 +13,15 @@ int main(int argc, char **argv)
     Application = nullptr;
     return result;
 }
+#else
+namespace {
+
+struct ApplicationBeforeWinMain
+{
+    vcl::TApplication application{0, nullptr};
+    ApplicationBeforeWinMain() { Application = &application; }
+    ~ApplicationBeforeWinMain() { Application = nullptr; }
+} applicationBeforeWinMain;
+
+} // namespace
 #endif
