@@ -63,6 +63,10 @@ void TEdit::drawEveryCharacter(const QString &text)
         return;
     const QFontMetrics metrics(font());
     for (const char32_t character : text.toUcs4()) {
+        // Printable ASCII is in every face a form would use; a long pasted text of digits is
+        // then checked in a single quick pass.
+        if (character >= 0x20 && character < 0x7F)
+            continue;
         if (!metrics.inFontUcs4(character)) {
             QFont merging = font();
             merging.setStyleStrategy(
