@@ -62,11 +62,15 @@ void TEdit::drawEveryCharacter(const QString &text)
     if (!(font().styleStrategy() & QFont::NoFontMerging))
         return;
     const QFontMetrics metrics(font());
-    for (const char32_t character : text.toUcs4()) {
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar unit = text[at];
         // Printable ASCII is in every face a form would use; a long pasted text of digits is
         // then checked in a single quick pass.
-        if (character >= 0x20 && character < 0x7F)
+        if (unit.unicode() >= 0x20 && unit.unicode() < 0x7F)
             continue;
+        char32_t character = unit.unicode();
+        if (unit.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            character = QChar::surrogateToUcs4(unit, text[++at]);
         if (!metrics.inFontUcs4(character)) {
             QFont merging = font();
             merging.setStyleStrategy(
