@@ -137,6 +137,12 @@ void TApplication::Initialize()
     if (standardFace != QStringLiteral(VCL_STANDARD_FACE))
         QFont::insertSubstitution(standardFace, QStringLiteral(VCL_STANDARD_FACE));
     m_qt = std::make_unique<GuiApplication>(m_argc, m_argv.data());
+    // The form library's default font, 8 points of the standard face, is the application's too:
+    // controls lay out their first text in it before their form's font reaches them.
+    // Without fallback faces, like the forms' fonts (see TEdit).
+    QFont standard(QStringLiteral(VCL_STANDARD_FACE), 8);
+    standard.setStyleStrategy(QFont::NoFontMerging);
+    QApplication::setFont(standard);
     QApplication::setQuitOnLastWindowClosed(false);
     // One look everywhere, whatever the desktop's theme: forms are laid out to the pixel.
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) {
