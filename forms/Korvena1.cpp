@@ -14,31 +14,35 @@ TForm1::TForm1(QWidget *parent) : vcl::TForm(parent)
 
 void TForm1::Edit1Change()
 {
-    const QByteArray entry = ui.Edit1->text().toUtf8();
-    korvena::ListBoxReport report(*ui.ListBox1);
-    korvena::MemoStaging staging(*ui.Memo1);
-    korvena::HandleEntryChange(
-        std::string_view(entry.constData(), static_cast<std::size_t>(entry.size())), report,
-        staging);
+    vcl::guarded([this] {
+        const QByteArray entry = ui.Edit1->text().toUtf8();
+        korvena::ListBoxReport report(*ui.ListBox1);
+        korvena::MemoStaging staging(*ui.Memo1);
+        korvena::HandleEntryChange(
+            std::string_view(entry.constData(), static_cast<std::size_t>(entry.size())), report,
+            staging);
+    });
 }
 
 void TForm1::About1Click()
 {
-    Form2->ShowModal();
+    vcl::guarded([] { Form2->ShowModal(); });
 }
 
 // The notice only names the help file; the program never opens it.
 void TForm1::Help1Click()
 {
-    korvena::ListBoxReport report(*ui.ListBox1);
-    korvena::MemoStaging staging(*ui.Memo1);
-    korvena::ReplaceReport(report, "");
-    korvena::AppendReportLine(report, staging, "Фаил справки находится в том же каталоге,");
-    korvena::AppendReportLine(report, staging, " где установлена программа.");
-    korvena::AppendReportLine(report, staging, "Фаил справки - Help.html");
+    vcl::guarded([this] {
+        korvena::ListBoxReport report(*ui.ListBox1);
+        korvena::MemoStaging staging(*ui.Memo1);
+        korvena::ReplaceReport(report, "");
+        korvena::AppendReportLine(report, staging, "Фаил справки находится в том же каталоге,");
+        korvena::AppendReportLine(report, staging, " где установлена программа.");
+        korvena::AppendReportLine(report, staging, "Фаил справки - Help.html");
+    });
 }
 
 void TForm1::Exit1Click()
 {
-    Close();
+    vcl::guarded([this] { Close(); });
 }

@@ -17,7 +17,8 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
 
 private slots:
-    // Bound by name from the form description's connections.
+    // Bound by name from the form description's connections. Each runs its body through
+    // vcl::guarded, so what it throws ends in the error box, never in Qt's signal code.
     void Edit1Change();
     void About1Click();
     void Help1Click();

@@ -10,5 +10,5 @@ TForm2::TForm2(QWidget *parent) : vcl::TForm(parent)
 
 void TForm2::Button1Click()
 {
-    Close();
+    vcl::guarded([this] { Close(); });
 }

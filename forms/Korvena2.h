@@ -13,7 +13,8 @@ public:
     explicit TForm2(QWidget *parent = nullptr);
 
 private slots:
-    // Bound by name from the form description's connections.
+    // Bound by name from the form description's connections. Each runs its body through
+    // vcl::guarded, so what it throws ends in the error box, never in Qt's signal code.
     void Button1Click();
 
 private:

@@ -1,17 +1,73 @@
 // SPDX-License-Identifier: MIT
-// An exception out of an event handler: the form layer shows it in the error box and the
-// program carries on, with nothing of the failed handling left to report later.
+// An exception out of an event handler: the handler's guard shows it in the error box and
+// returns, the program carries on, and nothing of the failed handling is left to report later.
 //
-// The failure is raised inside Qt (a signal of the staging memo), as a real out-of-memory error
-// would be. Qt is not exception-safe, so what it was building when the exception passed through
-// is lost; that is why this test runs apart, without the leak check of the sanitizer build.
+// The failures are raised where a handler's own work fails: the staging memo, which every
+// appended line passes through, throws from a slot on its change signal (as a real
+// out-of-memory error inside the memo would), and the about box refuses to go modal while it
+// is already shown. The exception stops at the handler's boundary, so Qt's event delivery never
+// unwinds and the sanitizer build checks this test for leaks like every other.
 #include "form_helpers.h"
 #include "lookup.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 
 using namespace korvena::testing;
+
+namespace {
+
+const QStringList kReport100 = {"Пищевая добавка E-100", "Краситель.", "Разрешена к применению."};
+
+// Makes the staging memo throw on the first line it stages, until the guard is dropped.
+class FailingMemo
+{
+public:
+    template <typename Failure>
+    explicit FailingMemo(Failure failure)
+    {
+        auto *memo = child<vcl::TMemo>(Form1, "Memo1");
+        m_connection = QObject::connect(memo, &QPlainTextEdit::textChanged, [this, failure] {
+            if (++m_staged == 1)
+                throw failure;
+        });
+    }
+    ~FailingMemo() { QObject::disconnect(m_connection); }
+    FailingMemo(const FailingMemo &) = delete;
+    FailingMemo &operator=(const FailingMemo &) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
+    int m_staged = 0;
+};
+
+// The caption and message of the error box the action brings up, closed again at once.
+struct ErrorBox
+{
+    QString caption;
+    QString message;
+    bool shown = false;
+};
+
+ErrorBox errorBoxOf(const std::function<void()> &action)
+{
+    ErrorBox seen;
+    onModal(
+        [&seen](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            seen.caption = box->windowTitle();
+            seen.message = box->text();
+        },
+        [](QWidget *modal) { modal->close(); }, &seen.shown);
+    action();
+    return seen;
+}
+
+} // namespace
 
 class HandlerErrorTest : public QObject
 {
@@ -24,32 +80,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
     }
 
-    void handlerErrorIsShownAndTheProgramGoesOn()
+    void lookUpErrorLeavesNothingBehind()
     {
         clearEntry();
-        // The memo fails on the first line it stages: the category line of 103.
-        int staged = 0;
-        auto *memo = child<vcl::TMemo>(Form1, "Memo1");
-        const auto failing = connect(memo, &QPlainTextEdit::textChanged, [&staged] {
-            if (++staged == 1)
-                throw std::bad_alloc();
-        });
-        QString caption;
-        QString message;
-        bool done = false;
-        onModal(
-            [&](QWidget *modal) {
-                auto *box = qobject_cast<QMessageBox *>(modal);
-                QVERIFY(box);
-                caption = box->windowTitle();
-                message = box->text();
-            },
-            [](QWidget *modal) { modal->close(); }, &done);
-        QTest::keyClicks(entry(), QStringLiteral("103"));
-        QVERIFY(done);
-        disconnect(failing);
-        QCOMPARE(caption, QStringLiteral("Korvena"));
-        QCOMPARE(message, QStringLiteral("Out of memory"));
+        ErrorBox box;
+        {
+            const FailingMemo failing(std::bad_alloc{});
+            // The memo fails on the first line it stages: the category line of 103.
+            box = errorBoxOf([] { QTest::keyClicks(entry(), QStringLiteral("103")); });
+        }
+        QVERIFY(box.shown);
+        QCOMPARE(box.caption, QStringLiteral("Korvena"));
+        QCOMPARE(box.message, QStringLiteral("Out of memory"));
         QCOMPARE(korvena::SelectedCategory, -1);
         QCOMPARE(korvena::SelectedStatus, -1);
         QCOMPARE(lines(reportList()), QStringList{"Пищевая добавка E-103"});
@@ -58,6 +100,61 @@ private slots:
         QCOMPARE(lines(reportList()), QStringList{"Пищевая добавка E-103"});
         QTest::keyClick(entry(), Qt::Key_Backspace);
         QCOMPARE(reportList()->count(), 4);
+    }
+
+    void helpErrorShowsWhatWasThrown_data()
+    {
+        QTest::addColumn<bool>("outOfMemory");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("standardException") << false << "the memo refused the line";
+        QTest::newRow("outOfMemory") << true << "Out of memory";
+    }
+
+    // Help fails on its first line: the list is left as the first step made it, empty.
+    void helpErrorShowsWhatWasThrown()
+    {
+        QFETCH(bool, outOfMemory);
+        QFETCH(QString, message);
+        clearEntry();
+        entry()->setText(QStringLiteral("100"));
+        QCOMPARE(lines(reportList()), kReport100);
+        ErrorBox box;
+        {
+            std::unique_ptr<FailingMemo> failing;
+            if (outOfMemory)
+                failing = std::make_unique<FailingMemo>(std::bad_alloc{});
+            else
+                failing =
+                    std::make_unique<FailingMemo>(std::runtime_error("the memo refused the line"));
+            box = errorBoxOf([] { menuItem("Help1")->trigger(); });
+        }
+        QVERIFY(box.shown);
+        QCOMPARE(box.caption, QStringLiteral("Korvena"));
+        QCOMPARE(box.message, message);
+        QCOMPARE(reportList()->count(), 0);
+
+        entry()->setText(QStringLiteral("10")); // the program goes on
+        entry()->setText(QStringLiteral("100"));
+        QCOMPARE(lines(reportList()), kReport100);
+    }
+
+    // The about box cannot be made modal while it is already shown: the layer's own error.
+    void aboutErrorShowsTheLayersMessage()
+    {
+        clearEntry();
+        Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        const ErrorBox box = errorBoxOf([] { menuItem("About1")->trigger(); });
+        Form2->hide();
+        QVERIFY(box.shown);
+        QCOMPARE(box.caption, QStringLiteral("Korvena"));
+        QCOMPARE(box.message, QStringLiteral("Cannot make a visible window modal"));
+
+        bool closed = false;
+        onModal([](QWidget *modal) { QCOMPARE(modal, static_cast<QWidget *>(Form2)); },
+                [](QWidget *modal) { modal->close(); }, &closed);
+        menuItem("About1")->trigger();
+        QVERIFY(closed);
     }
 };
 

@@ -16,34 +16,11 @@ vcl::TApplication *Application = nullptr;
 namespace vcl {
 namespace {
 
-// Qt cannot let an exception pass through its event loop; every event is delivered here, and
-// what a handler throws is shown and swallowed, as the form library always did.
-class GuiApplication : public QApplication
+void show(const Exception &exception)
 {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const Exception &exception) {
-            show(exception);
-        } catch (const std::bad_alloc &) {
-            show(EOutOfMemory());
-        } catch (const std::exception &exception) {
-            show(Exception(QString::fromUtf8(exception.what())));
-        }
-        return false;
-    }
-
-private:
-    static void show(const Exception &exception)
-    {
-        if (Application)
-            Application->ShowException(&exception);
-    }
-};
+    if (Application)
+        Application->ShowException(&exception);
+}
 
 // The program's icon is the resource MAINICON, with MAINICON@2x for high-density screens. Built
 // from pixmaps directly: a QIcon made from a file name would look up the file's type first.
@@ -64,6 +41,19 @@ QIcon applicationIcon()
 }
 
 } // namespace
+
+void showHandlerException() noexcept
+{
+    try {
+        throw;
+    } catch (const Exception &exception) {
+        show(exception);
+    } catch (const std::bad_alloc &) {
+        show(EOutOfMemory());
+    } catch (const std::exception &exception) {
+        show(Exception(QString::fromUtf8(exception.what())));
+    }
+}
 
 // ---- TForm ---------------------------------------------------------------------------------
 
@@ -136,7 +126,7 @@ void TApplication::Initialize()
     const QString standardFace = QStringLiteral("MS Sans Serif");
     if (standardFace != QStringLiteral(VCL_STANDARD_FACE))
         QFont::insertSubstitution(standardFace, QStringLiteral(VCL_STANDARD_FACE));
-    m_qt = std::make_unique<GuiApplication>(m_argc, m_argv.data());
+    m_qt = std::make_unique<QApplication>(m_argc, m_argv.data());
     // The form library's default font, 8 points of the standard face, is the application's too:
     // controls lay out their first text in it before their form's font reaches them.
     // Without fallback faces, like the forms' fonts (see TEdit).

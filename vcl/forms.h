@@ -2,8 +2,10 @@
 //
 // Forms and the application object. A form is a top-level window built from its stored
 // description (a Qt Designer file) and shown by the application object: the first form created
-// is the main form, whose closing ends the program. Exceptions that escape an event handler are
-// caught here and shown in the application's error box; the program then carries on.
+// is the main form, whose closing ends the program. Every event handler runs its body through
+// guarded(), which shows what the body throws in the application's error box and returns, so
+// that the program carries on and no exception ever unwinds through the Qt code that called the
+// handler (Qt gives no guarantee for that).
 #pragma once
 
 #include "sysutils.h"
@@ -12,12 +14,31 @@
 #include <QString>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 class QApplication;
 class QEventLoop;
 
 namespace vcl {
+
+// Shows the exception being handled in the application's error box: a layer Exception with its
+// message, std::bad_alloc as EOutOfMemory, any other std::exception with its what(). Only for
+// use inside a catch block.
+void showHandlerException() noexcept;
+
+// Runs an event handler's body; what it throws is shown and goes no further. An exception of a
+// type that is no std::exception is no error this layer can report: it ends the program here,
+// which is still better than unwinding through Qt.
+template <typename Body>
+void guarded(Body &&body) noexcept
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (...) {
+        showHandlerException();
+    }
+}
 
 class TForm : public QMainWindow
 {
