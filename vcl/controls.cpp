@@ -36,6 +36,31 @@ void stackAsGraphicControl(QWidget *control)
     }
 }
 
+// The setters below run inside QObject::setProperty while a form is built, where an exception
+// must not pass. A name the layer does not know is a fault of the form description: the
+// control keeps its default and the fault is logged (a test builds every form and fails on it).
+void warnUnknown(const QObject *control, const char *property, const QString &value)
+{
+    qWarning("%s: %s '%s' is unknown; the default is kept", qPrintable(control->objectName()),
+             property, qPrintable(value));
+}
+
+bool setNamedColour(QWidget *control, QPalette::ColorRole role, const char *property,
+                    const QString &name)
+{
+    QColor colour;
+    try {
+        colour = ColorByName(name);
+    } catch (const Exception &) {
+        warnUnknown(control, property, name);
+        return false;
+    }
+    QPalette colours = control->palette();
+    colours.setColor(role, colour);
+    control->setPalette(colours);
+    return true;
+}
+
 class FixedHeightDelegate : public QStyledItemDelegate
 {
 public:
@@ -130,18 +155,14 @@ TLabel::TLabel(QWidget *parent) : QLabel(parent)
 
 void TLabel::setColor(const QString &name)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, ColorByName(name));
-    setPalette(colours);
-    m_color = name;
+    if (setNamedColour(this, QPalette::Window, "Color", name))
+        m_color = name;
 }
 
 void TLabel::setFontColor(const QString &name)
 {
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, ColorByName(name));
-    setPalette(colours);
-    m_fontColor = name;
+    if (setNamedColour(this, QPalette::WindowText, "FontColor", name))
+        m_fontColor = name;
 }
 
 void TLabel::setAutoSize(bool on)
@@ -177,8 +198,10 @@ TImage::TImage(QWidget *parent) : QLabel(parent)
 
 void TImage::setAlign(const QString &align)
 {
-    if (align != u"alNone" && align != u"alClient")
-        throw Exception(QStringLiteral("'%1' is not a supported alignment").arg(align));
+    if (align != u"alNone" && align != u"alClient") {
+        warnUnknown(this, "Align", align);
+        return;
+    }
     m_align = align;
     if (QWidget *parent = parentWidget()) {
         parent->removeEventFilter(this);
@@ -200,8 +223,10 @@ void TImage::setPicture(const QString &fileName)
         if (pixmap.load(dense))
             pixmap.setDevicePixelRatio(2.0);
     }
-    if (pixmap.isNull() && !pixmap.load(fileName))
-        throw Exception(QStringLiteral("Cannot load the picture %1").arg(fileName));
+    if (pixmap.isNull() && !pixmap.load(fileName)) {
+        warnUnknown(this, "Picture", fileName);
+        return;
+    }
     setPixmap(pixmap);
     m_picture = fileName;
 }

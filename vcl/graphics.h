@@ -8,7 +8,8 @@
 namespace vcl {
 
 // clBtnFace, clWindowText, clCaptionText, clBlack, clWhite, clRed, clGreen; an unknown name
-// raises Exception, so a misspelt colour in a form description fails the form's creation.
+// raises Exception. The controls' colour properties catch it and keep their default (see
+// controls.cpp), since they are set from inside Qt while a form is built.
 QColor ColorByName(QStringView name);
 
 } // namespace vcl
