@@ -5,11 +5,16 @@
 #include "Korvena2.h"
 #include "forms.h"
 
+#include <QGuiApplication>
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     try {
         Application->Initialize();
         Application->Title = QStringLiteral("Korvena");
+        // The id of the desktop entry, by which Wayland compositors and docks match the windows
+        // to the entry's name and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Korvena"));
         Application->CreateForm(&Form1);
         Application->CreateForm(&Form2);
         Application->Run();
