@@ -126,6 +126,9 @@ void TApplication::Initialize()
     const QString standardFace = QStringLiteral("MS Sans Serif");
     if (standardFace != QStringLiteral(VCL_STANDARD_FACE))
         QFont::insertSubstitution(standardFace, QStringLiteral(VCL_STANDARD_FACE));
+    // A plain QApplication, with no catch in notify(): the handlers catch at their own boundary
+    // (guarded), and an exception Qt itself raises leaves Qt in a state it gives no promise for
+    // except leaving the event loop, which is what letting it pass does.
     m_qt = std::make_unique<QApplication>(m_argc, m_argv.data());
     // The form library's default font, 8 points of the standard face, is the application's too:
     // controls lay out their first text in it before their form's font reaches them.
