@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The yardstick for Korvena's start-up: a bare Qt Widgets window with one line edit and one
+// For scale in the start-up benchmark: a bare Qt Widgets window with one line edit and one
 // list, quitting once it has first been painted.
 #include "first_paint.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Korvena exactly as it starts, built to quit once the main window has first been painted: the
-// start-up benchmark times this against bare windows of Qt and GTK. The application object is
-// started here before WinMain, only to watch for that first paint; WinMain's own Initialize
-// then finds it running.
+// start-up benchmark measures this against the same window in plain Qt (plain_qt.cpp). The
+// application object is started here before WinMain, only to watch for that first paint;
+// WinMain's own Initialize then finds it running.
 #include "first_paint.h"
 #include "forms.h"
 
