@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Stands in for the main window when the start-up code is built for the failure test: creating
-// it fails. When the error box comes up, what it shows is printed and the box is closed.
+// it fails. When the error box comes up, what it shows is printed and the box is closed; so is
+// the desktop entry the start-up named before it created the window.
 #pragma once
 
 #include "forms.h"
@@ -20,9 +21,10 @@ public:
             int others = 0;
             for (const QWidget *window : QApplication::topLevelWidgets())
                 others += window != box && window->isVisible();
-            std::printf("error box [%s] %s; other windows shown: %d\n",
+            std::printf("error box [%s] %s\nother windows shown: %d\ndesktop entry %s\n",
                         box ? qPrintable(box->windowTitle()) : "none",
-                        box ? qPrintable(box->text()) : "", others);
+                        box ? qPrintable(box->text()) : "", others,
+                        qPrintable(QGuiApplication::desktopFileName()));
             std::fflush(stdout);
             if (box)
                 box->close();
