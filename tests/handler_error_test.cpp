@@ -4,9 +4,10 @@
 //
 // The failures are raised where a handler's own work fails: the staging memo, which every
 // appended line passes through, throws from a slot on its change signal (as a real
-// out-of-memory error inside the memo would), and the about box refuses to go modal while it
-// is already shown. The exception stops at the handler's boundary, so Qt's event delivery never
-// unwinds and the sanitizer build checks this test for leaks like every other.
+// out-of-memory error inside the memo would; the one Qt frame the exception passes is that
+// signal's direct call), and the about box refuses to go modal while it is already shown. The
+// exception stops at the handler's boundary, so the key press or menu command that ran the
+// handler never unwinds, and the sanitizer build checks this test for leaks like every other.
 #include "form_helpers.h"
 #include "lookup.h"
 
