@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms.h"
 
+#include "platform_start.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -136,7 +138,10 @@ void TApplication::Initialize()
     const QString standardFace = QStringLiteral("MS Sans Serif");
     if (standardFace != QStringLiteral(VCL_STANDARD_FACE))
         QFont::insertSubstitution(standardFace, QStringLiteral(VCL_STANDARD_FACE));
-    m_qt = std::make_unique<GuiApplication>(m_argc, m_argv.data());
+    {
+        const PlatformStart start(m_argv[0]);
+        m_qt = std::make_unique<GuiApplication>(m_argc, m_argv.data());
+    }
     // The form library's default font, 8 points of the standard face, is the application's too:
     // controls lay out their first text in it before their form's font reaches them.
     // Without fallback faces, like the forms' fonts (see TEdit).

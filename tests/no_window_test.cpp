@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// The real program started where it cannot open a window: it says why in one line on standard
+// error and ends with exit code 1, without Qt's page of advice and without an abort.
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// A display number no X server on this machine answers on.
+QString unusedDisplay()
+{
+    for (int number = 49;; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
+            !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+}
+
+} // namespace
+
+class NoWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saysWhyInOneLine_data()
+    {
+        // Variables to set; those given an empty value are removed.
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("reason");
+        const QString display = unusedDisplay();
+        const QStringList noPlatform = {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="};
+        QTest::newRow("noDisplay") << noPlatform + QStringList{"DISPLAY="}
+                                   << "could not connect to display \\(DISPLAY is not set\\)";
+        QTest::newRow("unreachableDisplay")
+            << noPlatform + QStringList{"DISPLAY=" + display}
+            << "could not connect to display " + QRegularExpression::escape(display);
+        QTest::newRow("waylandWithoutCompositor")
+            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=korvena-nobody"}
+            << ".*wl_display.*";
+        // libwayland itself complains on standard error here, past Qt's messages.
+        QTest::newRow("waylandWithoutRuntimeFolder")
+            << QStringList{"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR="} << ".*wl_display.*";
+        QTest::newRow("missingPlugin") << QStringList{"QT_QPA_PLATFORM=nonesuch"}
+                                       << "could not find the Qt platform plugin \"nonesuch\"";
+    }
+
+    void saysWhyInOneLine()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, reason);
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const QString &setting : environment) {
+            const QString name = setting.section(QLatin1Char('='), 0, 0);
+            const QString value = setting.section(QLatin1Char('='), 1);
+            if (value.isEmpty())
+                variables.remove(name);
+            else
+                variables.insert(name, value);
+        }
+        QProcess program;
+        program.setProcessEnvironment(variables);
+        program.start(QStringLiteral(KORVENA_PROGRAM), {QStringLiteral("--anything")});
+        QVERIFY(program.waitForFinished(30000));
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core
+        QCOMPARE(program.exitCode(), 1);
+        const QRegularExpression oneLine(QRegularExpression::anchoredPattern(
+            QStringLiteral("korvena: cannot open a window: %1\n").arg(reason)));
+        QVERIFY2(oneLine.match(errors).hasMatch(), qPrintable(errors));
+        QVERIFY(!errors.contains(QLatin1String("Reinstalling")));
+        QVERIFY(program.readAllStandardOutput().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(NoWindowTest)
+
+#include "no_window_test.moc"
