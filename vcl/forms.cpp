@@ -2,6 +2,7 @@
 #include "forms.h"
 
 #include "platform_start.h"
+#include "qt_translations.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -141,6 +142,7 @@ void TApplication::Initialize()
     {
         const PlatformStart start(m_argv[0]);
         m_qt = std::make_unique<GuiApplication>(m_argc, m_argv.data());
+        installQtTranslations(*m_qt);
     }
     // The form library's default font, 8 points of the standard face, is the application's too:
     // controls lay out their first text in it before their form's font reaches them.
