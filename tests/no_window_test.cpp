@@ -31,7 +31,8 @@ private slots:
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QString>("reason");
         const QString display = unusedDisplay();
-        const QStringList noPlatform = {"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="};
+        const QStringList noPlatform = {
+            "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XDG_SESSION_TYPE="};
         QTest::newRow("noDisplay") << noPlatform + QStringList{"DISPLAY="}
                                    << "could not connect to display \\(DISPLAY is not set\\)";
         QTest::newRow("unreachableDisplay")
