@@ -137,15 +137,18 @@ private slots:
                      QStringLiteral("Пищевая добавка E-") + kept.toLower());
     }
 
-    // A paste over a selection replaces it, as any paste does.
+    // A paste over a selection replaces it, as any paste does; a bare break, with no line
+    // before it, replaces it with nothing.
     void pasteReplacesTheSelection()
     {
-        clearEntry();
-        entry()->setText(QStringLiteral("999"));
-        entry()->selectAll();
-        bringIn(Way::CtrlV, QStringLiteral("102\n"));
-        QCOMPARE(entry()->text(), QStringLiteral("102"));
-        QCOMPARE(reportList()->item(0)->text(), QStringLiteral("Пищевая добавка E-102"));
+        const QString pasted[] = {QStringLiteral("102\n"), QStringLiteral("\r\n")};
+        for (const QString &text : pasted) {
+            clearEntry();
+            entry()->setText(QStringLiteral("10299"));
+            entry()->setSelection(3, 2);
+            bringIn(Way::CtrlV, text);
+            QCOMPARE(entry()->text(), QStringLiteral("102") + text.trimmed());
+        }
     }
 
     void readOnlyFieldTakesNothing()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How text comes into a TEdit from outside: the clipboard (keys, the context menu, the paste
-// slot), the X11 selection (the middle button) and drops. Text without a line break goes the
-// way of Qt's own edit; only a text with one is cut to its first line here.
+// slot), the X11 selection (the middle button) and drops. A text with line breaks is cut to
+// its first line; otherwise each comes in as in Qt's own edit.
 #include "controls.h"
 
 #include <QClipboard>
@@ -46,15 +46,21 @@ QString firstLine(const QString &text)
     return text.sliced(begin - text.cbegin(), end - begin);
 }
 
+// A paste, as Qt's edit makes it, of the text read once: an X11 selection owner serves every
+// read anew, and a large text slowly. Unlike Qt's, the paste is not an undo step of its own.
+void bringIn(QLineEdit &edit, const QString &text)
+{
+    const QString kept = hasLineBreak(text) ? firstLine(text) : text;
+    if (!kept.isEmpty() || edit.hasSelectedText())
+        edit.insert(kept);
+}
+
 } // namespace
 
 void TEdit::paste()
 {
-    const QString text = QGuiApplication::clipboard()->text();
-    if (!hasLineBreak(text))
-        QLineEdit::paste();
-    else if (!isReadOnly())
-        insert(firstLine(text));
+    if (!isReadOnly())
+        bringIn(*this, QGuiApplication::clipboard()->text());
 }
 
 void TEdit::keyPressEvent(QKeyEvent *event)
@@ -64,13 +70,9 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         // Ctrl+Shift+Insert pastes the X11 selection, as in Qt's own edit.
         const bool selection = clipboard->supportsSelection() && event->key() == Qt::Key_Insert &&
                                event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
-        const QString text =
-            clipboard->text(selection ? QClipboard::Selection : QClipboard::Clipboard);
-        if (hasLineBreak(text)) {
-            insert(firstLine(text));
-            event->accept();
-            return;
-        }
+        bringIn(*this, clipboard->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+        event->accept();
+        return;
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -79,13 +81,10 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (event->button() == Qt::MiddleButton && !isReadOnly() && clipboard->supportsSelection()) {
-        const QString text = clipboard->text(QClipboard::Selection);
-        if (hasLineBreak(text)) {
-            deselect();
-            insert(firstLine(text));
-            event->accept();
-            return;
-        }
+        deselect();
+        bringIn(*this, clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
     }
     QLineEdit::mouseReleaseEvent(event);
 }
@@ -93,13 +92,14 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
 void TEdit::dropEvent(QDropEvent *event)
 {
     const QMimeData *dropped = event->mimeData();
-    if (!dropped || !hasLineBreak(dropped->text())) {
+    const QString text = dropped ? dropped->text() : QString();
+    if (!hasLineBreak(text)) {
         QLineEdit::dropEvent(event);
         return;
     }
     // Qt's edit places the text where it was dropped; it is given the first line to place.
     QMimeData line;
-    line.setText(firstLine(dropped->text()));
+    line.setText(firstLine(text));
     QDropEvent trimmed(event->position(), event->possibleActions(), &line, event->buttons(),
                        event->modifiers(), event->type());
     trimmed.setDropAction(event->dropAction());
