@@ -151,6 +151,24 @@ private slots:
         }
     }
 
+    // Each paste is undone by itself, not together with the typing before or after it.
+    void pasteIsOneUndoStep()
+    {
+        for (const bool selected : {false, true}) {
+            clearEntry();
+            QTest::keyClicks(entry(), QStringLiteral("19"));
+            if (selected)
+                entry()->setSelection(2, -1); // the 9, selected leftwards
+            bringIn(Way::CtrlV, QStringLiteral("02\n"));
+            QTest::keyClicks(entry(), QStringLiteral("3"));
+            QCOMPARE(entry()->text(), selected ? QStringLiteral("1023") : QStringLiteral("19023"));
+            entry()->undo();
+            QCOMPARE(entry()->text(), selected ? QStringLiteral("102") : QStringLiteral("1902"));
+            entry()->undo();
+            QCOMPARE(entry()->text(), QStringLiteral("19"));
+        }
+    }
+
     void readOnlyFieldTakesNothing()
     {
         for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::PasteSlot, Way::Drop}) {

@@ -46,13 +46,30 @@ QString firstLine(const QString &text)
     return text.sliced(begin - text.cbegin(), end - begin);
 }
 
-// A paste, as Qt's edit makes it, of the text read once: an X11 selection owner serves every
-// read anew, and a large text slowly. Unlike Qt's, the paste is not an undo step of its own.
+// Ends the edit's current undo step, so that what follows is undone by itself. Qt's edit ends
+// one whenever its cursor moves; the cursor goes one place and comes back, the selection with it.
+void endUndoStep(QLineEdit &edit)
+{
+    const bool mark = edit.hasSelectedText();
+    if (edit.cursorPosition() > 0) {
+        edit.cursorBackward(mark);
+        edit.cursorForward(mark);
+    } else if (!edit.text().isEmpty()) {
+        edit.cursorForward(mark);
+        edit.cursorBackward(mark);
+    }
+}
+
+// A paste as Qt's edit makes it, one undo step of its own, of the text read once: an X11
+// selection owner serves every read anew, and a large text slowly.
 void bringIn(QLineEdit &edit, const QString &text)
 {
     const QString kept = hasLineBreak(text) ? firstLine(text) : text;
-    if (!kept.isEmpty() || edit.hasSelectedText())
-        edit.insert(kept);
+    if (kept.isEmpty() && !edit.hasSelectedText())
+        return;
+    endUndoStep(edit);
+    edit.insert(kept);
+    endUndoStep(edit);
 }
 
 } // namespace
