@@ -29,41 +29,57 @@ private slots:
     {
         // Variables to set; those given an empty value are removed.
         QTest::addColumn<QStringList>("environment");
+        // Started by xvfb-run on an X server of its own, which admits only clients with its
+        // key; the variables are then set for the program alone.
+        QTest::addColumn<bool>("ownServer");
         QTest::addColumn<QString>("reason");
         const QString display = unusedDisplay();
         const QStringList noPlatform = {
             "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "XDG_SESSION_TYPE="};
-        QTest::newRow("noDisplay") << noPlatform + QStringList{"DISPLAY="}
+        QTest::newRow("noDisplay") << noPlatform + QStringList{"DISPLAY="} << false
                                    << "could not connect to display \\(DISPLAY is not set\\)";
         QTest::newRow("unreachableDisplay")
-            << noPlatform + QStringList{"DISPLAY=" + display}
+            << noPlatform + QStringList{"DISPLAY=" + display} << false
             << "could not connect to display " + QRegularExpression::escape(display);
-        QTest::newRow("waylandWithoutCompositor")
-            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=korvena-nobody"}
-            << ".*wl_display.*";
-        // libwayland itself complains on standard error here, past Qt's messages.
+        // The libraries themselves write to standard error in these two, past Qt's messages;
+        // what they say is the telling part.
+        QTest::newRow("unauthorisedDisplay")
+            << QStringList{"XAUTHORITY=/dev/null"} << true
+            << "could not connect to display :[0-9]+: authorization required.*";
         QTest::newRow("waylandWithoutRuntimeFolder")
-            << QStringList{"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR="} << ".*wl_display.*";
-        QTest::newRow("missingPlugin") << QStringList{"QT_QPA_PLATFORM=nonesuch"}
+            << QStringList{"QT_QPA_PLATFORM=wayland", "XDG_RUNTIME_DIR="} << false
+            << ".*wl_display.*: XDG_RUNTIME_DIR is invalid.*";
+        QTest::newRow("waylandWithoutCompositor")
+            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=korvena-nobody"} << false
+            << ".*wl_display.*";
+        QTest::newRow("missingPlugin") << QStringList{"QT_QPA_PLATFORM=nonesuch"} << false
                                        << "could not find the Qt platform plugin \"nonesuch\"";
     }
 
     void saysWhyInOneLine()
     {
         QFETCH(QStringList, environment);
+        QFETCH(bool, ownServer);
         QFETCH(QString, reason);
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-        for (const QString &setting : environment) {
-            const QString name = setting.section(QLatin1Char('='), 0, 0);
-            const QString value = setting.section(QLatin1Char('='), 1);
-            if (value.isEmpty())
-                variables.remove(name);
-            else
-                variables.insert(name, value);
+        QStringList command = {QStringLiteral(KORVENA_PROGRAM), QStringLiteral("--anything")};
+        if (ownServer) {
+            command = QStringList{QStringLiteral("xvfb-run"), QStringLiteral("-a"),
+                                  QStringLiteral("env")} +
+                      environment + command;
+        } else {
+            for (const QString &setting : environment) {
+                const QString name = setting.section(QLatin1Char('='), 0, 0);
+                const QString value = setting.section(QLatin1Char('='), 1);
+                if (value.isEmpty())
+                    variables.remove(name);
+                else
+                    variables.insert(name, value);
+            }
         }
         QProcess program;
         program.setProcessEnvironment(variables);
-        program.start(QStringLiteral(KORVENA_PROGRAM), {QStringLiteral("--anything")});
+        program.start(command.takeFirst(), command);
         QVERIFY(program.waitForFinished(30000));
         const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core

@@ -3,12 +3,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -31,7 +33,17 @@ struct StartState
     QByteArray platformCategory;
     QString otherSaid;
     QString loaderSaid;
-    // While the start's output is held: the real standard error, and where it goes meanwhile.
+    // Qt's messages, held to be passed on once the start has succeeded.
+    struct Message
+    {
+        QtMsgType type;
+        QByteArray file, function, category;
+        int line;
+        QString text;
+    };
+    std::vector<Message> messages;
+    // While what the libraries write is held: the real standard error, and where it goes
+    // meanwhile.
     int realStderr = -1;
     int held = -1;
 };
@@ -102,6 +114,40 @@ void releaseStandardError(bool passOn)
 #endif
 }
 
+// The first line the libraries wrote, where they often say more than Qt ("Authorization
+// required", "XDG_RUNTIME_DIR is invalid").
+QString firstHeldLine()
+{
+#ifdef __linux__
+    StartState &s = state();
+    if (s.held < 0)
+        return {};
+    char buffer[1024];
+    const ssize_t got = pread(s.held, buffer, sizeof buffer, 0);
+    if (got <= 0)
+        return {};
+    const QStringList lines =
+        QString::fromLocal8Bit(buffer, got).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        if (!line.trimmed().isEmpty())
+            return line.trimmed();
+#endif
+    return {};
+}
+
+// One clause of the line: no trailing full stop, no capital where a sentence went on.
+QString asClause(QString text)
+{
+    text = text.trimmed();
+    if (text.startsWith(QLatin1String("error: "), Qt::CaseInsensitive))
+        text.remove(0, 7);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
+        text[0] = text[0].toLower();
+    return text;
+}
+
 QString reasonFor(const QString &fatal)
 {
     StartState &s = state();
@@ -115,15 +161,13 @@ QString reasonFor(const QString &fatal)
         if (sentenceEnd >= 0)
             reason.truncate(sentenceEnd);
     }
-    reason = reason.trimmed();
-    if (reason.endsWith(QLatin1Char('.')))
-        reason.chop(1);
+    reason = asClause(reason);
     // The folder Qt names when none was given is no help.
     reason.remove(QLatin1String(" in \"\""));
     if (s.platformCategory == "qt.qpa.xcb" && qEnvironmentVariableIsEmpty("DISPLAY"))
         reason += QLatin1String(" (DISPLAY is not set)");
-    if (reason.size() > 1 && reason[0].isUpper() && reason[1].isLower())
-        reason[0] = reason[0].toLower();
+    if (const QString native = firstHeldLine(); !native.isEmpty())
+        reason += QLatin1String(": ") + asClause(native);
     return reason;
 }
 
@@ -131,12 +175,12 @@ QString reasonFor(const QString &fatal)
 {
     StartState &s = state();
     std::lock_guard guard(s.lock);
-    releaseStandardError(false);
     QByteArray name = s.program;
     if (const qsizetype slash = name.lastIndexOf('/'); slash >= 0)
         name.remove(0, slash + 1);
     const QByteArray line =
         name + ": cannot open a window: " + reasonFor(fatal).toLocal8Bit() + '\n';
+    releaseStandardError(false);
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
     // Not exit(): the half-built application object must not be torn down.
@@ -148,8 +192,10 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
     StartState &s = state();
     if (type == QtFatalMsg)
         failStart(message);
+    std::lock_guard guard(s.lock);
+    s.messages.push_back({type, QByteArray(context.file), QByteArray(context.function),
+                          QByteArray(context.category), context.line, message});
     if (type != QtDebugMsg) {
-        std::lock_guard guard(s.lock);
         const char *category = context.category ? context.category : "";
         if (std::strcmp(category, "qt.qpa.plugin") == 0) {
             if (s.loaderSaid.isEmpty())
@@ -163,7 +209,6 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
             s.otherSaid = message;
         }
     }
-    s.previous(type, context, message);
 }
 
 } // namespace
@@ -180,8 +225,21 @@ PlatformStart::~PlatformStart()
 {
     StartState &s = state();
     qInstallMessageHandler(s.previous);
+    std::vector<StartState::Message> messages;
+    {
+        std::lock_guard guard(s.lock);
+        releaseStandardError(true);
+        messages.swap(s.messages);
+    }
+    for (const StartState::Message &message : messages) {
+        const auto text = [](const QByteArray &held) {
+            return held.isNull() ? nullptr : held.constData();
+        };
+        const QMessageLogContext context(text(message.file), message.line, text(message.function),
+                                         text(message.category));
+        s.previous(message.type, context, message.text);
+    }
     std::lock_guard guard(s.lock);
-    releaseStandardError(true);
     s.platformSaid.clear();
     s.platformCategory.clear();
     s.otherSaid.clear();

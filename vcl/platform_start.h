@@ -5,7 +5,7 @@
 // advice and aborts, leaving a core file where those are enabled. While a PlatformStart lives,
 // such a start instead prints one line, "PROGRAM: cannot open a window: REASON", and ends the
 // process with exit code 1, as command-line programs do. What Qt and the libraries under it
-// print meanwhile is held back and passed on in order once the start has succeeded.
+// print meanwhile is held back and passed on once the start has succeeded.
 #pragma once
 
 namespace vcl {
