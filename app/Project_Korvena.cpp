@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Start-up: the title, the main window, the hidden about box, then the event loop until the
-// main window closes. A failure on the way is shown once in the error box; the exit code is 0.
+// main window closes. A failure on the way is shown once in the error box, and the exit code
+// then says that the start failed.
 #include "Korvena1.h"
 #include "Korvena2.h"
 #include "forms.h"
@@ -9,6 +10,7 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    int exitCode = 0;
     try {
         Application->Initialize();
         Application->Title = QStringLiteral("Korvena");
@@ -20,6 +22,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         Application->Run();
     } catch (vcl::Exception &exception) {
         Application->ShowException(&exception);
+        exitCode = 1;
     }
-    return 0;
+    return exitCode;
 }

@@ -25,11 +25,24 @@ using TButton = QPushButton;
 // A one-line edit with no limit on the length of its text. A form may give it a font without
 // fallback faces (cheaper to start with); as soon as its text holds a character that face
 // lacks, the edit turns fallback on, so that every character is drawn.
+// Text that arrives by paste or drop keeps its first line only, as in a one-line edit of the
+// form library's home platform: a line copied with its line break gives that line, not an
+// invisible break at its end. Typed or set text is taken as it is.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit TEdit(QWidget *parent = nullptr);
+
+public slots:
+    // In place of QLineEdit::paste. The standard context menu calls its paste slot by name, so
+    // its Paste comes here too.
+    void paste();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void drawEveryCharacter(const QString &text);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "forms.h"
 
+#include "platform_start.h"
+#include "qt_translations.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -129,7 +132,11 @@ void TApplication::Initialize()
     // A plain QApplication, with no catch in notify(): the handlers catch at their own boundary
     // (guarded), and an exception Qt itself raises leaves Qt in a state it gives no promise for
     // except leaving the event loop, which is what letting it pass does.
-    m_qt = std::make_unique<QApplication>(m_argc, m_argv.data());
+    {
+        const PlatformStart start(m_argv[0]);
+        m_qt = std::make_unique<QApplication>(m_argc, m_argv.data());
+        installQtTranslations(*m_qt);
+    }
     // The form library's default font, 8 points of the standard face, is the application's too:
     // controls lay out their first text in it before their form's font reaches them.
     // Without fallback faces, like the forms' fonts (see TEdit).

@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 deb=$(ls "$work"/korvena_*.deb)
 echo "built $(basename "$deb")"
-dpkg-deb -f "$deb" Depends
+dpkg-deb -f "$deb" Depends Recommends
 findings=$(lintian --fail-on error "$deb" 2>&1) || { echo "$findings"; exit 1; }
 echo "$findings" | grep -v "running with root privileges" || true
 echo "lintian: no errors"
