@@ -17,7 +17,7 @@ export BENCH_ROUNDS=${2:-30}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=private-display.sh
 . "$here/private-display.sh"
-start_private_display 100
+start_private_display
 
 export BENCH_PROGRAMS="korvena=$build/bench/korvena_startup_probe
 plain-qt=$build/bench/korvena_plain_qt bare-qt=$build/bench/korvena_bare_qt"

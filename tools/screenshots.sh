@@ -10,7 +10,7 @@ mkdir -p "$docs"
 
 # shellcheck source=private-display.sh
 . "$(dirname "$0")/private-display.sh"
-start_private_display 95
+start_private_display
 
 QT_SCALE_FACTOR=$scale "$program" &
 app=$!

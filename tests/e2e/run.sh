@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # shellcheck source=../../tools/private-display.sh
 . "$here/../../tools/private-display.sh"
-start_private_display 90
+start_private_display
 
 export PROGRAM=$program DRIVER=$here/$driver
 dbus-run-session -- bash -c '
