@@ -6,8 +6,11 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPixmap>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <limits>
 #include <utility>
 
@@ -36,13 +39,40 @@ void stackAsGraphicControl(QWidget *control)
     }
 }
 
-class FixedHeightDelegate : public QStyledItemDelegate
+// Items as the form library's list box draws them: every one ItemHeight high and as wide as the
+// list, so a long line is cut at the right edge (no ellipsis, no horizontal scrolling). A cut
+// line shows in full as its tooltip.
+class ListBoxDelegate : public QStyledItemDelegate
 {
 public:
-    explicit FixedHeightDelegate(TListBox *list) : QStyledItemDelegate(list), m_list(list) {}
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    explicit ListBoxDelegate(TListBox *list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_list->itemHeight()};
+        return {1, m_list->itemHeight()};
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        if (isCut(item, view))
+            QToolTip::showText(event->globalPos(), item.text, view->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+    // Whether the item's text is wider than the room the style gives it inside the item.
+    static bool isCut(const QStyleOptionViewItem &item, const QWidget *view)
+    {
+        const QStyle *style = view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, view) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+        return item.fontMetrics.horizontalAdvance(item.text) > room.width() - 2 * margin;
     }
 
 private:
@@ -83,7 +113,10 @@ void TEdit::drawEveryCharacter(const QString &text)
 
 TListBox::TListBox(QWidget *parent) : QListWidget(parent)
 {
-    setItemDelegate(new FixedHeightDelegate(this));
+    setItemDelegate(new ListBoxDelegate(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
     setUniformItemSizes(true);
     setSortingEnabled(false);
 }

@@ -35,7 +35,9 @@ private:
     void drawEveryCharacter(const QString &text);
 };
 
-// A list of one-line items, unsorted. ItemHeight fixes the height of every item.
+// A list of one-line items, unsorted. ItemHeight fixes the height of every item. Lines wider
+// than the list are cut at its right edge, as the form library's list box does: there is never
+// a horizontal scroll bar, and a vertical one only when the lines do not fit the height.
 class TListBox : public QListWidget
 {
     Q_OBJECT
