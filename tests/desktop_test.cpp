@@ -2,10 +2,14 @@
 // The windows as a desktop user meets them, on Qt's offscreen platform: long report lines, the
 // menu bar's height, the keyboard paths and the modal about box.
 #include "form_helpers.h"
+#include "graphics.h"
 
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolTip>
+#include <memory>
 
 using namespace korvena::testing;
 
@@ -36,6 +40,24 @@ private slots:
     {
         createAndShowForms();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+
+    // The layer's colours are Fusion's light ones, every role set so no theme fills one in.
+    void paletteIsTheLightOne()
+    {
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QPalette light = fusion->standardPalette(); // no platform theme here
+        const QPalette &layer = vcl::StandardPalette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto colorRole = static_cast<QPalette::ColorRole>(role);
+                if (colorRole == QPalette::NoRole)
+                    continue;
+                QVERIFY2(layer.isBrushSet(group, colorRole), qPrintable(QString::number(role)));
+                QCOMPARE(layer.color(group, colorRole), light.color(group, colorRole));
+                QCOMPARE(QApplication::palette().color(group, colorRole),
+                         light.color(group, colorRole));
+            }
     }
 
     void longLinesAreCut_data()

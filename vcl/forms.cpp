@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forms.h"
 
+#include "graphics.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -144,11 +146,12 @@ void TApplication::Initialize()
     standard.setStyleStrategy(QFont::NoFontMerging);
     QApplication::setFont(standard);
     QApplication::setQuitOnLastWindowClosed(false);
-    // One look everywhere, whatever the desktop's theme: forms are laid out to the pixel.
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    // One look everywhere, whatever the desktop's theme: forms are laid out to the pixel and
+    // coloured for one light scheme. Every role of the palette is set, so a platform theme's
+    // palette (a dark one too, and again when the desktop's theme changes) fills in none.
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
-    }
+    QApplication::setPalette(StandardPalette());
     QApplication::setWindowIcon(applicationIcon());
 }
 

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The colour names forms use, mapped to colours of this platform.
+// The colour names forms use, mapped to colours of the layer's one colour scheme.
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QStringView>
 
 namespace vcl {
+
+// The one light colour scheme forms are designed for, whatever the desktop's theme: Fusion's
+// light palette, with every role of every group set, so no platform theme can fill one in.
+const QPalette &StandardPalette();
 
 // clBtnFace, clWindowText, clCaptionText, clBlack, clWhite, clRed, clGreen; an unknown name
 // raises Exception, so a misspelt colour in a form description fails the form's creation.
