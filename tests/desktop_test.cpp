@@ -117,6 +117,43 @@ private slots:
             QVERIFY2(ink > 5, qPrintable(QString::number(ink)));
         }
     }
+
+    void menuBarTakesTheHeightItsFontNeeds_data()
+    {
+        QTest::addColumn<int>("fontHeight");
+        QTest::addColumn<int>("atLeast");
+        QTest::newRow("designed face") << -11 << 19;
+        QTest::newRow("a little taller") << -13 << 20;
+        QTest::newRow("half again as tall") << -16 << 23;
+        QTest::newRow("twice as tall") << -22 << 29;
+    }
+
+    // Every item stays in view (no extension button), below it the client area keeps its
+    // designed size, and the window grows by what the bar takes.
+    void menuBarTakesTheHeightItsFontNeeds()
+    {
+        QFETCH(int, fontHeight);
+        QFETCH(int, atLeast);
+        auto *bar = child<QMenuBar>(Form1, "MainMenu1");
+        bar->setFont(vcl::FontWithHeight(bar->font(), fontHeight));
+        QTRY_VERIFY(bar->height() >= atLeast);
+        const int barHeight = bar->height();
+        QTRY_COMPARE(Form1->centralWidget()->size(), QSize(296, 133));
+        QCOMPARE(Form1->height(), 133 + barHeight);
+        QCOMPARE(Form1->centralWidget()->y(), barHeight);
+        if (fontHeight == -11)
+            QCOMPARE(barHeight, 19);
+        const auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(!more || more->isHidden());
+        for (QAction *item : bar->actions()) {
+            const QRect place = bar->actionGeometry(item);
+            QVERIFY2(bar->rect().contains(place), qPrintable(item->text()));
+            QVERIFY(place.height() >= bar->fontMetrics().height());
+        }
+        bar->setFont(QFont()); // the form's again
+        QTRY_COMPARE(bar->height(), 19);
+        QTRY_COMPARE(Form1->height(), 152);
+    }
 };
 
 KORVENA_FORMS_TEST_MAIN(DesktopTest)

@@ -177,6 +177,11 @@ void TLabel::setFontColor(const QString &name)
     m_fontColor = name;
 }
 
+void TLabel::setFontHeight(int height)
+{
+    setFont(FontWithHeight(font(), height));
+}
+
 void TLabel::setAutoSize(bool on)
 {
     m_autoSize = on;

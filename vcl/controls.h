@@ -72,14 +72,18 @@ private:
 };
 
 // A label on an opaque box of its Color, text in FontColor, as wide as its text (AutoSize).
+// FontHeight is the form library's Font.Height (see FontWithHeight).
 class TLabel : public QLabel
 {
     Q_OBJECT
+    Q_PROPERTY(int FontHeight READ fontHeight WRITE setFontHeight)
     Q_PROPERTY(QString Color READ color WRITE setColor)
     Q_PROPERTY(QString FontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
 public:
     explicit TLabel(QWidget *parent = nullptr);
+    int fontHeight() const { return -font().pixelSize(); }
+    void setFontHeight(int height);
     QString color() const { return m_color; }
     void setColor(const QString &name);
     QString fontColor() const { return m_fontColor; }

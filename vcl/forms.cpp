@@ -73,6 +73,57 @@ TForm::TForm(QWidget *parent) : QMainWindow(parent) {}
 
 TForm::~TForm() = default;
 
+int TForm::clientWidth() const
+{
+    return width();
+}
+
+void TForm::setClientWidth(int width)
+{
+    fitClientArea({width, clientHeight()});
+}
+
+int TForm::clientHeight() const
+{
+    return height() - m_menuBarHeight;
+}
+
+void TForm::setClientHeight(int height)
+{
+    fitClientArea({clientWidth(), height});
+}
+
+void TForm::setFontHeight(int height)
+{
+    setFont(FontWithHeight(font(), height));
+}
+
+// A menu bar is at least as high as designed, and higher when its font needs it.
+int TForm::menuBarHeight() const
+{
+    const QWidget *bar = menuWidget();
+    if (!bar || bar->isHidden())
+        return 0;
+    return qBound(bar->minimumHeight(), bar->sizeHint().height(), bar->maximumHeight());
+}
+
+void TForm::fitClientArea(QSize client)
+{
+    m_menuBarHeight = menuBarHeight();
+    resize(client.width(), client.height() + m_menuBarHeight);
+}
+
+bool TForm::event(QEvent *event)
+{
+    // The menu bar arrives after the form's own properties, and its font may change later:
+    // whenever the height it needs changes, the window follows and the client area stays.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish) {
+        if (menuBarHeight() != m_menuBarHeight)
+            fitClientArea({clientWidth(), clientHeight()});
+    }
+    return QMainWindow::event(event);
+}
+
 int TForm::ShowModal()
 {
     if (m_modalLoop || isVisible())
@@ -139,10 +190,11 @@ void TApplication::Initialize()
     if (standardFace != QStringLiteral(VCL_STANDARD_FACE))
         QFont::insertSubstitution(standardFace, QStringLiteral(VCL_STANDARD_FACE));
     m_qt = std::make_unique<GuiApplication>(m_argc, m_argv.data());
-    // The form library's default font, 8 points of the standard face, is the application's too:
-    // controls lay out their first text in it before their form's font reaches them.
-    // Without fallback faces, like the forms' fonts (see TEdit).
-    QFont standard(QStringLiteral(VCL_STANDARD_FACE), 8);
+    // The form library's default font, the standard face with characters 11 pixels high, is the
+    // application's too: controls lay out their first text in it before their form's font
+    // reaches them. Without fallback faces, like the forms' fonts (see TEdit).
+    QFont standard(QStringLiteral(VCL_STANDARD_FACE));
+    standard.setPixelSize(11);
     standard.setStyleStrategy(QFont::NoFontMerging);
     QApplication::setFont(standard);
     QApplication::setQuitOnLastWindowClosed(false);

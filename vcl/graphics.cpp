@@ -60,6 +60,14 @@ const QPalette &StandardPalette()
     return palette;
 }
 
+QFont FontWithHeight(QFont font, int height)
+{
+    if (height >= 0)
+        throw Exception(QStringLiteral("Font.Height %1 is not supported").arg(height));
+    font.setPixelSize(-height);
+    return font;
+}
+
 QColor ColorByName(QStringView name)
 {
     const QPalette &palette = StandardPalette();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QStringView>
 
@@ -11,6 +12,11 @@ namespace vcl {
 // The one light colour scheme forms are designed for, whatever the desktop's theme: Fusion's
 // light palette, with every role of every group set, so no platform theme can fill one in.
 const QPalette &StandardPalette();
+
+// A form's Font.Height: a negative value is the height of the characters in pixels, which a form
+// keeps whatever the screen's dots per inch (its geometry is in pixels too). The positive form,
+// a cell height, is not supported and raises Exception.
+QFont FontWithHeight(QFont font, int height);
 
 // clBtnFace, clWindowText, clCaptionText, clBlack, clWhite, clRed, clGreen; an unknown name
 // raises Exception, so a misspelt colour in a form description fails the form's creation.
