@@ -20,7 +20,17 @@ namespace vcl {
 using TMainMenu = QMenuBar;
 using TMenuItem = QAction;
 using TPopupMenu = QMenu;
-using TButton = QPushButton;
+
+// A push button, clicked by Return and Enter as by Space when it has the focus.
+class TButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit TButton(QWidget *parent = nullptr) : QPushButton(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
 
 // A one-line edit with no limit on the length of its text. A form may give it a font without
 // fallback faces (cheaper to start with); as soon as its text holds a character that face
@@ -46,6 +56,9 @@ public:
     explicit TListBox(QWidget *parent = nullptr);
     int itemHeight() const { return m_itemHeight; }
     void setItemHeight(int height);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_itemHeight = 13;

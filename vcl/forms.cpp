@@ -8,10 +8,17 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QWindow>
 
 vcl::TApplication *Application = nullptr;
 
@@ -47,6 +54,29 @@ private:
     }
 };
 
+// Fusion, with the menu bar's current item highlighted. Fusion highlights a bar item only while
+// its menu is open; items that are commands have no menu, so the item under the mouse or with
+// the keyboard focus was never marked.
+class FormStyle : public QProxyStyle
+{
+public:
+    explicit FormStyle(QStyle *base) : QProxyStyle(base) {}
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected)) {
+            if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+                QStyleOptionMenuItem current = *item;
+                current.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &current, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
 // The program's icon is the resource MAINICON, with MAINICON@2x for high-density screens. Built
 // from pixmaps directly: a QIcon made from a file name would look up the file's type first.
 QIcon applicationIcon()
@@ -69,7 +99,19 @@ QIcon applicationIcon()
 
 // ---- TForm ---------------------------------------------------------------------------------
 
-TForm::TForm(QWidget *parent) : QMainWindow(parent) {}
+TForm::TForm(QWidget *parent) : QMainWindow(parent)
+{
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &TForm::focusMenuBar);
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    // Focused controls always show their focus mark, not only once Tab has been pressed (Qt
+    // marks a window so only after Tab or a shortcut).
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QMainWindow::showEvent(event);
+}
 
 TForm::~TForm() = default;
 
@@ -128,7 +170,34 @@ int TForm::ShowModal()
 {
     if (m_modalLoop || isVisible())
         throw Exception(QStringLiteral("Cannot make a visible window modal"));
+    auto *owner = qobject_cast<TForm *>(QApplication::activeWindow());
+    if (!owner || owner == this)
+        owner = Application ? Application->MainForm() : nullptr;
+    if (owner == this)
+        owner = nullptr;
+
+    // A menu bar that ran the command from the keyboard leaves its keyboard mode first, which
+    // gives the focus back to the control that had it.
+    if (auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget())) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &escape);
+    }
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+
+    // The other forms are disabled, as the form library does it: that stops their commands
+    // from every source, the keyboard and accessibility actions included.
+    std::vector<QPointer<QWidget>> disabled;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && qobject_cast<TForm *>(window) && window->isVisible() &&
+            window->isEnabled()) {
+            window->setEnabled(false);
+            disabled.emplace_back(window);
+        }
+    }
+
     setWindowModality(Qt::ApplicationModal);
+    winId(); // the native window, to name its owner before it is mapped
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
     QEventLoop loop;
     m_modalLoop = &loop;
     show();
@@ -136,21 +205,53 @@ int TForm::ShowModal()
     activateWindow();
     loop.exec(QEventLoop::DialogExec);
     m_modalLoop = nullptr;
+
+    for (const QPointer<QWidget> &window : disabled)
+        if (window)
+            window->setEnabled(true);
+    if (owner) {
+        owner->raise();
+        owner->activateWindow();
+    }
+    if (focused)
+        focused->setFocus(Qt::ActiveWindowFocusReason);
     return 2; // the form was closed, not given a result
 }
 
 void TForm::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted() && Application && Application->MainForm() == this)
+    if (!event->isAccepted())
+        return;
+    if (m_modalLoop)
+        m_modalLoop->quit();
+    if (Application && Application->MainForm() == this)
         Application->Terminate();
 }
 
+// A hide from the program ends a modal showing; one from the window system (minimising) does
+// not: the form is still there for the user to restore.
 void TForm::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    if (m_modalLoop)
+    if (m_modalLoop && !event->spontaneous())
         m_modalLoop->quit();
+}
+
+// F10 puts the focus on the menu bar as a lone Alt does: the bar's own keyboard mode, in which
+// the arrows move, Return runs the item and Escape gives the focus back. Qt enters that mode
+// only on Alt, so the window is handed the events of a lone Alt, on the road real keys take.
+void TForm::focusMenuBar()
+{
+    auto *bar = qobject_cast<QMenuBar *>(menuWidget());
+    if (!bar || !bar->isVisible() || !windowHandle())
+        return;
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(windowHandle(), &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(windowHandle(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(windowHandle(), &release);
 }
 
 // ---- TApplication --------------------------------------------------------------------------
@@ -202,7 +303,7 @@ void TApplication::Initialize()
     // coloured for one light scheme. Every role of the palette is set, so a platform theme's
     // palette (a dark one too, and again when the desktop's theme changes) fills in none.
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
+        QApplication::setStyle(new FormStyle(style));
     QApplication::setPalette(StandardPalette());
     QApplication::setWindowIcon(applicationIcon());
 }

@@ -47,17 +47,22 @@ public:
     int fontHeight() const { return -font().pixelSize(); }
     void setFontHeight(int height);
 
-    // Shows the form and returns once it has been closed; meanwhile no other window takes input.
+    // Shows the form and returns once it has been closed (not when it is only minimised). The
+    // form belongs to the active form, or the main form: it stays above it and is minimised with
+    // it. Meanwhile every other form is disabled, so nothing can run their commands, and
+    // afterwards the focus goes back to the control that had it.
     int ShowModal();
     void Close() { close(); }
 
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     int menuBarHeight() const;
+    void focusMenuBar();
     void fitClientArea(QSize client);
 
     QEventLoop *m_modalLoop = nullptr;
