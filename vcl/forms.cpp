@@ -184,17 +184,30 @@ int TForm::ShowModal()
     }
     const QPointer<QWidget> focused = QApplication::focusWidget();
 
-    // The other forms are disabled, as the form library does it: that stops their commands
-    // from every source, the keyboard and accessibility actions included.
-    std::vector<QPointer<QWidget>> disabled;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window != this && qobject_cast<TForm *>(window) && window->isVisible() &&
-            window->isEnabled()) {
-            window->setEnabled(false);
-            disabled.emplace_back(window);
+    // The other forms are disabled, as the form library does it, and so are their menu
+    // items, which accessibility actions would otherwise still run: no command of theirs can
+    // run from any source until this form is closed.
+    std::vector<QPointer<QObject>> disabled;
+    const auto disable = [&disabled](auto *object) {
+        if (object->isEnabled()) {
+            object->setEnabled(false);
+            disabled.emplace_back(object);
         }
+    };
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == this || !qobject_cast<TForm *>(window) || !window->isVisible())
+            continue;
+        disable(window);
+        for (QAction *item : window->findChildren<QAction *>())
+            disable(item);
     }
 
+    // A dialog to the window system, so that it is transient for its owner (WM_TRANSIENT_FOR on
+    // X11), with the border icons of a form kept.
+    const Qt::WindowFlags dialog = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    if (windowFlags() != dialog)
+        setWindowFlags(dialog);
     setWindowModality(Qt::ApplicationModal);
     winId(); // the native window, to name its owner before it is mapped
     windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
@@ -206,9 +219,12 @@ int TForm::ShowModal()
     loop.exec(QEventLoop::DialogExec);
     m_modalLoop = nullptr;
 
-    for (const QPointer<QWidget> &window : disabled)
-        if (window)
+    for (const QPointer<QObject> &object : disabled) {
+        if (auto *window = qobject_cast<QWidget *>(object))
             window->setEnabled(true);
+        else if (auto *item = qobject_cast<QAction *>(object))
+            item->setEnabled(true);
+    }
     if (owner) {
         owner->raise();
         owner->activateWindow();
