@@ -159,8 +159,9 @@ def long_lines_are_cut(window):
 def about_belongs_to_the_main_window(window):
     about = open_about(window)
     try:
-        owner = x("xprop", "-id", str(about), "WM_TRANSIENT_FOR").split("#")[-1].strip()
-        expect("WM_TRANSIENT_FOR of the about box", int(owner, 16) if owner else 0, window.id)
+        owner = x("xprop", "-id", str(about), "WM_TRANSIENT_FOR")
+        owner = int(owner.split("#")[-1], 16) if "#" in owner else None
+        expect("WM_TRANSIENT_FOR of the about box", owner, window.id)
         expect("the box is modal", "_NET_WM_STATE_MODAL" in x_state(about), True)
         # The user brings the main window forward: the box stays above it.
         subprocess.run(["xdotool", "windowactivate", str(window.id)], check=False)
