@@ -272,6 +272,13 @@ void TImage::setPicture(const QString &fileName)
     m_picture = fileName;
 }
 
+// A picture looks the same on a disabled form (under a modal one): Qt would draw it greyed.
+void TImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmap());
+}
+
 bool TImage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)

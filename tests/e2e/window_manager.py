@@ -108,6 +108,11 @@ def mean_of(left, top, width, height):
                    "-colorspace", "gray", "-format", "%[fx:mean]", "info:"))
 
 
+def colour_at(left, top):
+    return x("import", "-window", "root", "-crop", f"1x1+{left}+{top}", "-format",
+             "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]", "info:")
+
+
 def x_state(window_id):
     return x("xprop", "-id", str(window_id), "WM_STATE", "_NET_WM_STATE")
 
@@ -188,6 +193,9 @@ def no_command_runs_while_the_box_is_up(window):
         time.sleep(0.3)
         expect("the report stays", lines(window.report)[:1], ["Пищевая добавка E-102"])
         expect("the program runs", program() is not None, True)
+        left, top = client_origin(window.id)
+        expect("the picture is not greyed", colour_at(left + 150, top + MENU_BAR_HEIGHT + 45),
+               "251,230,247")
         expect("one about box, no error box",
                [c.name for c in program() if c and c.getRole() != pyatspi.ROLE_FRAME], [])
     finally:
