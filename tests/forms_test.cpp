@@ -236,7 +236,7 @@ private slots:
         QVERIFY(child<QLabel>(Form1, "Label1")->font().styleStrategy() & QFont::NoFontMerging);
         entry()->setText(QStringLiteral("E102 \u4E00\U0001F600"));
         QVERIFY(!(entry()->font().styleStrategy() & QFont::NoFontMerging));
-        QCOMPARE(entry()->font().pointSize(), 8);
+        QCOMPARE(entry()->font().pixelSize(), 11);
         entry()->clear();
     }
 

@@ -6,8 +6,14 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <limits>
 #include <utility>
 
@@ -61,13 +67,40 @@ bool setNamedColour(QWidget *control, QPalette::ColorRole role, const char *prop
     return true;
 }
 
-class FixedHeightDelegate : public QStyledItemDelegate
+// Items as the form library's list box draws them: every one ItemHeight high and as wide as the
+// list, so a long line is cut at the right edge (no ellipsis, no horizontal scrolling). A cut
+// line shows in full as its tooltip.
+class ListBoxDelegate : public QStyledItemDelegate
 {
 public:
-    explicit FixedHeightDelegate(TListBox *list) : QStyledItemDelegate(list), m_list(list) {}
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    explicit ListBoxDelegate(TListBox *list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), m_list->itemHeight()};
+        return {1, m_list->itemHeight()};
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        if (isCut(item, view))
+            QToolTip::showText(event->globalPos(), item.text, view->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+    // Whether the item's text is wider than the room the style gives it inside the item.
+    static bool isCut(const QStyleOptionViewItem &item, const QWidget *view)
+    {
+        const QStyle *style = view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &item, view) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+        return item.fontMetrics.horizontalAdvance(item.text) > room.width() - 2 * margin;
     }
 
 private:
@@ -75,6 +108,16 @@ private:
 };
 
 } // namespace
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -108,9 +151,27 @@ void TEdit::drawEveryCharacter(const QString &text)
 
 TListBox::TListBox(QWidget *parent) : QListWidget(parent)
 {
-    setItemDelegate(new FixedHeightDelegate(this));
+    setItemDelegate(new ListBoxDelegate(this));
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
     setUniformItemSizes(true);
     setSortingEnabled(false);
+}
+
+// A focused list with no current line marks where its first line would be, so that the focus
+// can be seen in an empty list too.
+void TListBox::paintEvent(QPaintEvent *event)
+{
+    QListWidget::paintEvent(event);
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect mark;
+    mark.initFrom(this);
+    mark.rect = QRect(0, 0, viewport()->width(), m_itemHeight);
+    mark.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
 }
 
 void TListBox::setItemHeight(int height)
@@ -163,6 +224,15 @@ void TLabel::setFontColor(const QString &name)
 {
     if (setNamedColour(this, QPalette::WindowText, "FontColor", name))
         m_fontColor = name;
+}
+
+void TLabel::setFontHeight(int height)
+{
+    try {
+        setFont(FontWithHeight(font(), height));
+    } catch (const Exception &) {
+        warnUnknown(this, "FontHeight", QString::number(height));
+    }
 }
 
 void TLabel::setAutoSize(bool on)
@@ -229,6 +299,13 @@ void TImage::setPicture(const QString &fileName)
     }
     setPixmap(pixmap);
     m_picture = fileName;
+}
+
+// A picture looks the same on a disabled form (under a modal one): Qt would draw it greyed.
+void TImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmap());
 }
 
 bool TImage::eventFilter(QObject *watched, QEvent *event)

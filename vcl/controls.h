@@ -20,7 +20,17 @@ namespace vcl {
 using TMainMenu = QMenuBar;
 using TMenuItem = QAction;
 using TPopupMenu = QMenu;
-using TButton = QPushButton;
+
+// A push button, clicked by Return and Enter as by Space when it has the focus.
+class TButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit TButton(QWidget *parent = nullptr) : QPushButton(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
 
 // A one-line edit with no limit on the length of its text. A form may give it a font without
 // fallback faces (cheaper to start with); as soon as its text holds a character that face
@@ -48,7 +58,9 @@ private:
     void drawEveryCharacter(const QString &text);
 };
 
-// A list of one-line items, unsorted. ItemHeight fixes the height of every item.
+// A list of one-line items, unsorted. ItemHeight fixes the height of every item. Lines wider
+// than the list are cut at its right edge, as the form library's list box does: there is never
+// a horizontal scroll bar, and a vertical one only when the lines do not fit the height.
 class TListBox : public QListWidget
 {
     Q_OBJECT
@@ -57,6 +69,9 @@ public:
     explicit TListBox(QWidget *parent = nullptr);
     int itemHeight() const { return m_itemHeight; }
     void setItemHeight(int height);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_itemHeight = 13;
@@ -83,14 +98,18 @@ private:
 };
 
 // A label on an opaque box of its Color, text in FontColor, as wide as its text (AutoSize).
+// FontHeight is the form library's Font.Height (see FontWithHeight).
 class TLabel : public QLabel
 {
     Q_OBJECT
+    Q_PROPERTY(int FontHeight READ fontHeight WRITE setFontHeight)
     Q_PROPERTY(QString Color READ color WRITE setColor)
     Q_PROPERTY(QString FontColor READ fontColor WRITE setFontColor)
     Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
 public:
     explicit TLabel(QWidget *parent = nullptr);
+    int fontHeight() const { return -font().pixelSize(); }
+    void setFontHeight(int height);
     QString color() const { return m_color; }
     void setColor(const QString &name);
     QString fontColor() const { return m_fontColor; }
@@ -125,6 +144,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_align = QStringLiteral("alNone");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "forms.h"
 
+#include "graphics.h"
 #include "platform_start.h"
 #include "qt_translations.h"
 
@@ -9,10 +10,17 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QWindow>
 
 vcl::TApplication *Application = nullptr;
 
@@ -24,6 +32,29 @@ void show(const Exception &exception)
     if (Application)
         Application->ShowException(&exception);
 }
+
+// Fusion, with the menu bar's current item highlighted. Fusion highlights a bar item only while
+// its menu is open; items that are commands have no menu, so the item under the mouse or with
+// the keyboard focus was never marked.
+class FormStyle : public QProxyStyle
+{
+public:
+    explicit FormStyle(QStyle *base) : QProxyStyle(base) {}
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected)) {
+            if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+                QStyleOptionMenuItem current = *item;
+                current.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &current, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 // The program's icon is the resource MAINICON, with MAINICON@2x for high-density screens. Built
 // from pixmaps directly: a QIcon made from a file name would look up the file's type first.
@@ -60,15 +91,125 @@ void showHandlerException() noexcept
 
 // ---- TForm ---------------------------------------------------------------------------------
 
-TForm::TForm(QWidget *parent) : QMainWindow(parent) {}
+TForm::TForm(QWidget *parent) : QMainWindow(parent)
+{
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, &TForm::focusMenuBar);
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    // Focused controls always show their focus mark, not only once Tab has been pressed (Qt
+    // marks a window so only after Tab or a shortcut).
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QMainWindow::showEvent(event);
+}
 
 TForm::~TForm() = default;
+
+int TForm::clientWidth() const
+{
+    return width();
+}
+
+void TForm::setClientWidth(int width)
+{
+    fitClientArea({width, clientHeight()});
+}
+
+int TForm::clientHeight() const
+{
+    return height() - m_menuBarHeight;
+}
+
+void TForm::setClientHeight(int height)
+{
+    fitClientArea({clientWidth(), height});
+}
+
+void TForm::setFontHeight(int height)
+{
+    // Set from inside QObject::setProperty while the form is built, where nothing may be thrown:
+    // a height the layer cannot give is a fault of the form description, logged and passed over.
+    try {
+        setFont(FontWithHeight(font(), height));
+    } catch (const Exception &) {
+        qWarning("%s: FontHeight '%d' is unknown; the default is kept", qPrintable(objectName()),
+                 height);
+    }
+}
+
+// A menu bar is at least as high as designed, and higher when its font needs it.
+int TForm::menuBarHeight() const
+{
+    const QWidget *bar = menuWidget();
+    if (!bar || bar->isHidden())
+        return 0;
+    return qBound(bar->minimumHeight(), bar->sizeHint().height(), bar->maximumHeight());
+}
+
+void TForm::fitClientArea(QSize client)
+{
+    m_menuBarHeight = menuBarHeight();
+    resize(client.width(), client.height() + m_menuBarHeight);
+}
+
+bool TForm::event(QEvent *event)
+{
+    // The menu bar arrives after the form's own properties, and its font may change later:
+    // whenever the height it needs changes, the window follows and the client area stays.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish) {
+        if (menuBarHeight() != m_menuBarHeight)
+            fitClientArea({clientWidth(), clientHeight()});
+    }
+    return QMainWindow::event(event);
+}
 
 int TForm::ShowModal()
 {
     if (m_modalLoop || isVisible())
         throw Exception(QStringLiteral("Cannot make a visible window modal"));
+    auto *owner = qobject_cast<TForm *>(QApplication::activeWindow());
+    if (!owner || owner == this)
+        owner = Application ? Application->MainForm() : nullptr;
+    if (owner == this)
+        owner = nullptr;
+
+    // A menu bar that ran the command from the keyboard leaves its keyboard mode first, which
+    // gives the focus back to the control that had it.
+    if (auto *bar = qobject_cast<QMenuBar *>(QApplication::focusWidget())) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &escape);
+    }
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+
+    // The other forms are disabled, as the form library does it, and so are their menu
+    // items, which accessibility actions would otherwise still run: no command of theirs can
+    // run from any source until this form is closed.
+    std::vector<QPointer<QObject>> disabled;
+    const auto disable = [&disabled](auto *object) {
+        if (object->isEnabled()) {
+            object->setEnabled(false);
+            disabled.emplace_back(object);
+        }
+    };
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == this || !qobject_cast<TForm *>(window) || !window->isVisible())
+            continue;
+        disable(window);
+        for (QAction *item : window->findChildren<QAction *>())
+            disable(item);
+    }
+
+    // A dialog to the window system, so that it is transient for its owner (WM_TRANSIENT_FOR on
+    // X11), with the border icons of a form kept.
+    const Qt::WindowFlags dialog = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    if (windowFlags() != dialog)
+        setWindowFlags(dialog);
     setWindowModality(Qt::ApplicationModal);
+    winId(); // the native window, to name its owner before it is mapped
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
     QEventLoop loop;
     m_modalLoop = &loop;
     show();
@@ -76,21 +217,56 @@ int TForm::ShowModal()
     activateWindow();
     loop.exec(QEventLoop::DialogExec);
     m_modalLoop = nullptr;
+
+    for (const QPointer<QObject> &object : disabled) {
+        if (auto *window = qobject_cast<QWidget *>(object))
+            window->setEnabled(true);
+        else if (auto *item = qobject_cast<QAction *>(object))
+            item->setEnabled(true);
+    }
+    if (owner) {
+        owner->raise();
+        owner->activateWindow();
+    }
+    if (focused)
+        focused->setFocus(Qt::ActiveWindowFocusReason);
     return 2; // the form was closed, not given a result
 }
 
 void TForm::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    if (event->isAccepted() && Application && Application->MainForm() == this)
+    if (!event->isAccepted())
+        return;
+    if (m_modalLoop)
+        m_modalLoop->quit();
+    if (Application && Application->MainForm() == this)
         Application->Terminate();
 }
 
+// A hide from the program ends a modal showing; one from the window system (minimising) does
+// not: the form is still there for the user to restore.
 void TForm::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    if (m_modalLoop)
+    if (m_modalLoop && !event->spontaneous())
         m_modalLoop->quit();
+}
+
+// F10 puts the focus on the menu bar as a lone Alt does: the bar's own keyboard mode, in which
+// the arrows move, Return runs the item and Escape gives the focus back. Qt enters that mode
+// only on Alt, so the window is handed the events of a lone Alt, on the road real keys take.
+void TForm::focusMenuBar()
+{
+    auto *bar = qobject_cast<QMenuBar *>(menuWidget());
+    if (!bar || !bar->isVisible() || !windowHandle())
+        return;
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(windowHandle(), &override);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(windowHandle(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(windowHandle(), &release);
 }
 
 // ---- TApplication --------------------------------------------------------------------------
@@ -137,18 +313,20 @@ void TApplication::Initialize()
         m_qt = std::make_unique<QApplication>(m_argc, m_argv.data());
         installQtTranslations(*m_qt);
     }
-    // The form library's default font, 8 points of the standard face, is the application's too:
-    // controls lay out their first text in it before their form's font reaches them.
-    // Without fallback faces, like the forms' fonts (see TEdit).
-    QFont standard(QStringLiteral(VCL_STANDARD_FACE), 8);
+    // The form library's default font, the standard face with characters 11 pixels high, is the
+    // application's too: controls lay out their first text in it before their form's font
+    // reaches them. Without fallback faces, like the forms' fonts (see TEdit).
+    QFont standard(QStringLiteral(VCL_STANDARD_FACE));
+    standard.setPixelSize(11);
     standard.setStyleStrategy(QFont::NoFontMerging);
     QApplication::setFont(standard);
     QApplication::setQuitOnLastWindowClosed(false);
-    // One look everywhere, whatever the desktop's theme: forms are laid out to the pixel.
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
-    }
+    // One look everywhere, whatever the desktop's theme: forms are laid out to the pixel and
+    // coloured for one light scheme. Every role of the palette is set, so a platform theme's
+    // palette (a dark one too, and again when the desktop's theme changes) fills in none.
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(new FormStyle(style));
+    QApplication::setPalette(StandardPalette());
     QApplication::setWindowIcon(applicationIcon());
 }
 

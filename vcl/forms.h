@@ -40,12 +40,19 @@ void guarded(Body &&body) noexcept
     }
 }
 
+// The client area is the window without its frame and menu bar. Its designed size stays when the
+// menu bar needs more height than designed (a taller menu face): the window grows instead.
 class TForm : public QMainWindow
 {
     Q_OBJECT
     // The designed position of the window's outer frame.
     Q_PROPERTY(int Left READ left WRITE setLeft)
     Q_PROPERTY(int Top READ top WRITE setTop)
+    Q_PROPERTY(int ClientWidth READ clientWidth WRITE setClientWidth)
+    Q_PROPERTY(int ClientHeight READ clientHeight WRITE setClientHeight)
+    // The form library's Font.Height (see FontWithHeight); controls without a font of their own
+    // take the form's.
+    Q_PROPERTY(int FontHeight READ fontHeight WRITE setFontHeight)
 public:
     explicit TForm(QWidget *parent = nullptr);
     ~TForm() override;
@@ -54,17 +61,33 @@ public:
     void setLeft(int left) { move(left, frameGeometry().y()); }
     int top() const { return frameGeometry().y(); }
     void setTop(int top) { move(frameGeometry().x(), top); }
+    int clientWidth() const;
+    void setClientWidth(int width);
+    int clientHeight() const;
+    void setClientHeight(int height);
+    int fontHeight() const { return -font().pixelSize(); }
+    void setFontHeight(int height);
 
-    // Shows the form and returns once it has been closed; meanwhile no other window takes input.
+    // Shows the form and returns once it has been closed (not when it is only minimised). The
+    // form belongs to the active form, or the main form: it stays above it and is minimised with
+    // it. Meanwhile every other form is disabled, so nothing can run their commands, and
+    // afterwards the focus goes back to the control that had it.
     int ShowModal();
     void Close() { close(); }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    int menuBarHeight() const;
+    void focusMenuBar();
+    void fitClientArea(QSize client);
+
     QEventLoop *m_modalLoop = nullptr;
+    int m_menuBarHeight = 0; // as the window's height last allowed for
 };
 
 class TApplication
