@@ -38,6 +38,7 @@ std::string fill(const char *message, std::initializer_list<std::string_view> ar
 
 void complain(const std::string &message)
 {
+    FlushOut(); // the message follows the output it concerns; a failure shows at the next write
     WriteErr("korvena-cli: " + message + "\n");
 }
 
@@ -151,7 +152,6 @@ int scanFiles(std::vector<std::string> files, Format format, const std::string &
     std::vector<Found> found;
     std::vector<std::size_t> slot(CatalogueTable.size(), SIZE_MAX);
     bool unreadable = false;
-    std::vector<unsigned char> buffer(kReadSize);
     for (const std::string &file : files) {
         if (out.broken())
             break;
@@ -178,22 +178,11 @@ int scanFiles(std::vector<std::string> files, Format format, const std::string &
         };
         scan::TextScanner scanner(onMention,
                                   encoding.empty() ? nullptr : scan::OpenEncoding(encoding));
-        bool failed = false;
-        while (!out.broken()) {
-            const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stream);
-            scanner.feed({buffer.data(), got});
-            if (got < buffer.size()) {
-                failed = std::ferror(stream) != 0;
-                break;
-            }
-            out.flush();
-        }
+        const bool read = scan::ScanStream(stream, scanner, kReadSize, [&] { return out.flush(); });
         const int error = errno;
-        if (!failed)
-            scanner.finish();
         if (!standardInput)
             std::fclose(stream);
-        if (failed) {
+        if (!read) {
             complain(fill(tr("%s: cannot be read: %s"), {file, std::strerror(error)}));
             unreadable = true;
         }

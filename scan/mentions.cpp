@@ -4,6 +4,7 @@
 #include "unicode.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -238,6 +239,28 @@ void TextScanner::finish()
 {
     decoder_.finish();
     mentions_.finish();
+}
+
+bool ScanStream(std::FILE *stream, TextScanner &scanner, std::size_t readSize,
+                const std::function<bool()> &afterRead)
+{
+    std::vector<unsigned char> buffer(readSize);
+    for (;;) {
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), stream);
+        if (got < buffer.size() && std::ferror(stream)) {
+            const int error = errno;
+            scanner.finish(); // what was read is still reported
+            errno = error;
+            return false;
+        }
+        scanner.feed({buffer.data(), got});
+        if (got < buffer.size())
+            break;
+        if (!afterRead())
+            return true;
+    }
+    scanner.finish();
+    return true;
 }
 
 } // namespace korvena::scan

@@ -12,6 +12,7 @@
 #include "decoder.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -88,5 +89,12 @@ private:
     MentionScanner mentions_;
     Decoder decoder_;
 };
+
+// Reads a stream to its end, `readSize` bytes at a time, feeding the scanner, and finishes the
+// scan. `afterRead` runs after every full read; returning false stops the reading there (the
+// scan is then not finished). Returns false on a read error, with errno set; what was read
+// before the error is scanned to its end.
+bool ScanStream(std::FILE *stream, TextScanner &scanner, std::size_t readSize,
+                const std::function<bool()> &afterRead);
 
 } // namespace korvena::scan
