@@ -3,6 +3,7 @@
 
 #include "unicode.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -47,6 +48,17 @@ constexpr bool mayStartPrefix(char32_t c)
 }
 
 // The length of the Roman numeral "(i)" to "(v)" at text[0..), or 0.
+// Whether any of the eight code points at p[0..8) is a digit 1 to 9 or a line feed. Every
+// mention holds such a digit, at most four code points after its start; text without them needs
+// no closer look. Written without branches, so that the compiler checks all eight at once.
+inline bool digitOrLineFeed(const char32_t *p)
+{
+    unsigned any = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+        any |= unsigned(p[k] - U'1' < 9) | unsigned(p[k] == U'\n');
+    return any != 0;
+}
+
 template <typename At>
 std::size_t romanLength(At at, std::size_t p)
 {
@@ -167,14 +179,18 @@ MentionScanner::Match MentionScanner::match(std::size_t i, std::size_t end) cons
     const char32_t *text = buffer_.data();
     // Past the end of the text there is nothing, which is neither letter nor digit.
     const auto at = [&](std::size_t p) -> char32_t { return p < end ? text[p] : 0; };
-    if (IsLetterOrDigit(text[i - 1]))
-        return {};
     std::size_t p = i + 1;
     if ((text[i] | 0x20) == U'i') {
         if ((at(i + 1) | 0x20) != U'n' || (at(i + 2) | 0x20) != U's')
             return {};
         p = i + 3;
     }
+    // Most candidates are an e inside a word: a look at the next character rejects them.
+    const char32_t next = at(p);
+    if (!isDigit(next) && !isSeparator(next))
+        return {};
+    if (IsLetterOrDigit(text[i - 1]))
+        return {};
     if (isSeparator(at(p)))
         ++p;
     if (at(p) == U'0')
@@ -201,6 +217,14 @@ void MentionScanner::scan(bool last)
     const std::size_t end = fill_;
     std::size_t i = 1;
     while (i < end) {
+        if (i + 8 <= end && !digitOrLineFeed(text + i)) {
+            const std::size_t run = i;
+            do
+                i += 8;
+            while (i + 8 <= end && !digitOrLineFeed(text + i));
+            // A mention whose digit lies ahead may start in the last four code points skipped.
+            i = std::max(run, i - 4);
+        }
         const char32_t c = text[i];
         if (c == U'\n') {
             ++line_;

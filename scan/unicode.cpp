@@ -99,23 +99,26 @@ public:
         std::size_t i = 0;
         std::size_t produced = 0;
         while (i < n && produced < capacity) {
-            // Label texts are mostly ASCII between the Cyrillic words: eight bytes at a time.
-            while (i + 8 <= n && produced + 8 <= capacity) {
-                std::uint64_t word;
-                std::memcpy(&word, s + i, 8);
-                if (word & 0x8080808080808080u)
-                    break;
-                for (std::size_t k = 0; k < 8; ++k)
-                    o[produced + k] = s[i + k];
-                i += 8;
-                produced += 8;
-            }
-            if (i >= n || produced >= capacity)
-                break;
             const unsigned char lead = s[i];
             if (lead < 0x80) {
-                o[produced++] = lead;
-                ++i;
+                // Runs of ASCII between the words of other scripts: eight bytes at a time.
+                std::uint64_t word;
+                if (i + 8 <= n && produced + 8 <= capacity &&
+                    (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080u) == 0)) {
+                    for (std::size_t k = 0; k < 8; ++k)
+                        o[produced + k] = s[i + k];
+                    i += 8;
+                    produced += 8;
+                } else {
+                    o[produced++] = lead;
+                    ++i;
+                }
+                continue;
+            }
+            // Two-byte characters (Cyrillic among them) come next most often.
+            if (lead >= 0xC2 && lead < 0xE0 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+                o[produced++] = static_cast<char32_t>(((lead & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu));
+                i += 2;
                 continue;
             }
             const std::size_t length = sequenceLength(lead);
@@ -217,10 +220,8 @@ bool IsValidUtf8(std::span<const unsigned char> bytes, bool more)
     return true;
 }
 
-bool IsLetterOrDigit(char32_t c)
+bool IsNonAsciiLetterOrDigit(char32_t c)
 {
-    if (c < 0x80)
-        return (c | 0x20) - U'a' < 26 || c - U'0' < 10;
     const auto *end = std::end(kLettersAndDigits);
     const auto *range = std::upper_bound(std::begin(kLettersAndDigits), end, c,
                                          [](char32_t v, const Range &r) { return v < r.first; });

@@ -23,9 +23,16 @@ std::unique_ptr<Converter> MakeUtf16Converter(std::endian order);
 // input, so a character cut off at their end still counts as valid.
 bool IsValidUtf8(std::span<const unsigned char> bytes, bool more);
 
+bool IsNonAsciiLetterOrDigit(char32_t c);
+
 // A letter or a number of any script (Unicode general categories L and N): what a mention may
 // not touch on either side.
-bool IsLetterOrDigit(char32_t c);
+inline bool IsLetterOrDigit(char32_t c)
+{
+    if (c < 0x80)
+        return (c | 0x20) - U'a' < 26 || c - U'0' < 10;
+    return IsNonAsciiLetterOrDigit(c);
+}
 
 void AppendUtf8(std::string &out, char32_t c);
 std::string ToUtf8(std::u32string_view text);
