@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
-#include <windows.h>
+#include <windows.h> // with shellapi.h's CommandLineToArgvW
 
 namespace korvena::cli {
 namespace {
@@ -102,7 +101,9 @@ private:
 
     static WriteStatus failure(DWORD error)
     {
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
+        // The reader went away: Windows says so in one of these, Wine in the last.
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+            error == ERROR_PIPE_NOT_CONNECTED) {
             errno = EPIPE;
             return WriteStatus::Closed;
         }
@@ -165,7 +166,14 @@ std::vector<std::string> StartUp(int argc, char **argv)
 
 std::FILE *OpenInput(const std::string &name)
 {
-    return _wfopen(toUtf16(name).c_str(), L"rb");
+    const std::wstring wide = toUtf16(name);
+    // Windows refuses to open a folder with "permission denied"; say what it is instead.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    return _wfopen(wide.c_str(), L"rb");
 }
 
 std::FILE *StandardInput()

@@ -195,6 +195,8 @@ int scanFiles(std::vector<std::string> files, Format format, const std::string &
 int run(const std::vector<std::string> &arguments)
 {
     CLI::App app("korvena-cli", "korvena-cli");
+    // A file name may start with '/', on Windows too (CLI11 would read "/x" as an option there).
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     bool version = false;
     app.add_flag("--version", version);

@@ -160,9 +160,14 @@ private:
     std::array<bool, 256> leads_;
 };
 
-// What each byte means alone in the code page, kReplacement where it is no character.
+// What each byte means alone in the code page, kReplacement where it is no character. Windows
+// reads more bytes than the tables define: a "best fit" (US-ASCII's 0xC5 read as 'E', which
+// would make a mention of "\xC5" "330") and the undefined bytes of the windows-125x tables read
+// as the C1 control of the same number. Only a byte that comes back from its character as
+// itself, and a C1 control only in the ISO 8859 tables, where they belong, count as read.
 std::array<char32_t, 256> singleBytes(UINT codePage, const std::array<bool, 256> &leads)
 {
+    const bool iso8859 = codePage >= 28591 && codePage <= 28605;
     std::array<char32_t, 256> table{};
     for (unsigned value = 0; value < 256; ++value) {
         table[value] = kReplacement;
@@ -170,8 +175,14 @@ std::array<char32_t, 256> singleBytes(UINT codePage, const std::array<bool, 256>
             continue;
         const char byte = static_cast<char>(value);
         wchar_t unit = 0;
-        if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &byte, 1, &unit, 1) == 1 &&
-            (unit < 0xD800 || unit > 0xDFFF))
+        if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &byte, 1, &unit, 1) != 1 ||
+            (unit >= 0xD800 && unit <= 0xDFFF) || (unit >= 0x80 && unit < 0xA0 && !iso8859))
+            continue;
+        char back = 0;
+        BOOL defaulted = FALSE;
+        if (WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &unit, 1, &back, 1, nullptr,
+                                &defaulted) == 1 &&
+            !defaulted && back == byte)
             table[value] = static_cast<char32_t>(unit);
     }
     return table;
