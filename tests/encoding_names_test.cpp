@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
               "\xE5"
               "330",
               U"Е330"},
+        Named{"koi8r_box", "KOI8-R", "\xA4", U"\u2553"},
         Named{"koi8u", "KOI8-U", "\xA4\xE5", U"\u0454Е"},
         Named{"cp866", "CP866",
               "\x85"
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Encodings, UnknownNamesOpenNothing)
 {
     for (const char *name :
-         {"no-such-encoding", "CP99999", "KOI8", "CP", "ISO-8859-99", "WINDOWS-"})
+         {"no-such-encoding", "CP99999", "KOI9-R", "CP", "ISO-8859-99", "WINDOWS-"})
         EXPECT_EQ(OpenEncoding(name), nullptr) << name;
 }
 
