@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,9 @@ int list(Format format)
     return finish(out, 0);
 }
 
-int scanFiles(std::vector<std::string> files, Format format, const std::string &encoding)
+// `encoding`: the name --encoding gave, or nothing to let the bytes choose.
+int scanFiles(std::vector<std::string> files, Format format,
+              const std::optional<std::string> &encoding)
 {
     if (files.empty())
         files.push_back("-");
@@ -176,8 +179,7 @@ int scanFiles(std::vector<std::string> files, Format format, const std::string &
                 found[slot[index]].mentions.push_back(
                     {file, mention.line, mention.column, scan::ToUtf8(mention.text)});
         };
-        scan::TextScanner scanner(onMention,
-                                  encoding.empty() ? nullptr : scan::OpenEncoding(encoding));
+        scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr);
         const bool read = scan::ScanStream(stream, scanner, kReadSize, [&] { return out.flush(); });
         const int error = errno;
         if (!standardInput)
@@ -217,7 +219,7 @@ int run(const std::vector<std::string> &arguments)
     CLI::App *scanCommand = app.add_subcommand("scan");
     scanCommand->add_option("--format", scanFormat)
         ->transform(CLI::CheckedTransformer(reportFormats));
-    scanCommand->add_option("--encoding", encoding);
+    const CLI::Option *encodingOption = scanCommand->add_option("--encoding", encoding);
     scanCommand->add_option("FILE", files);
 
     Format listFormat = Format::Tsv;
@@ -254,12 +256,13 @@ int run(const std::vector<std::string> &arguments)
         return show(codes, showFormat);
     if (listCommand->parsed())
         return list(listFormat);
-    if (!encoding.empty() && !scan::OpenEncoding(encoding)) {
+    if (encodingOption->count() && !scan::OpenEncoding(encoding)) {
         complain(fill(tr("unknown encoding \"%s\""), {encoding}));
         WriteErr(usage());
         return kUsageError;
     }
-    return scanFiles(files, scanFormat, encoding);
+    return scanFiles(files, scanFormat,
+                     encodingOption->count() ? std::optional(encoding) : std::nullopt);
 }
 
 } // namespace

@@ -202,7 +202,9 @@ encodings)
     run scan --format codes --encoding UTF-8 "$work/bad.txt"
     expect_code 0; expect_out $'330\n110\n102\n'
     run scan --encoding NO-SUCH-ENCODING "$work/bad.txt"
-    expect_code 2; expect_out ""; expect_err 'unknown encoding "NO-SUCH-ENCODING"'; expect_err "Usage:" ;;
+    expect_code 2; expect_out ""; expect_err 'unknown encoding "NO-SUCH-ENCODING"'; expect_err "Usage:"
+    run scan --encoding "" "$work/bad.txt"
+    expect_code 2; expect_out ""; expect_err 'unknown encoding ""' ;;
 exit_codes)
     printf 'E330' >"$work/one.txt"
     printf 'nothing here, 330 g' >"$work/none.txt"
