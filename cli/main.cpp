@@ -198,8 +198,6 @@ int run(const std::vector<std::string> &arguments)
 {
     CLI::App app("korvena-cli", "korvena-cli");
     app.require_subcommand(1);
-    bool version = false;
-    app.add_flag("--version", version);
 
     const std::map<std::string, Format> reportFormats = {
         {"text", Format::Text}, {"codes", Format::Codes}, {"json", Format::Json}};
@@ -230,27 +228,22 @@ int run(const std::vector<std::string> &arguments)
     std::vector<const char *> argv;
     for (const std::string &argument : arguments)
         argv.push_back(argument.c_str());
+    const auto print = [](std::string_view text) {
+        Output out;
+        out.write(text);
+        return finish(out, 0);
+    };
+    // --version stands alone, without a command.
+    if (arguments.size() == 2 && arguments[1] == "--version")
+        return print("korvena-cli " KORVENA_VERSION "\n");
     try {
-        // --version stands alone, so it needs no command.
-        if (arguments.size() == 2 && arguments[1] == "--version") {
-            Output out;
-            out.write("korvena-cli " KORVENA_VERSION "\n");
-            return finish(out, 0);
-        }
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp &) {
-        Output out;
-        out.write(help());
-        return finish(out, 0);
+        return print(help());
     } catch (const CLI::ParseError &error) {
         complain(error.what());
         WriteErr(usage());
         return kUsageError;
-    }
-    if (version) {
-        Output out;
-        out.write("korvena-cli " KORVENA_VERSION "\n");
-        return finish(out, 0);
     }
     if (showCommand->parsed())
         return show(codes, showFormat);
