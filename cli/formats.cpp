@@ -34,7 +34,8 @@ std::string TextRecord(const AdditiveRecord &record, Format format, bool first)
     }
     if (!first)
         text += '\n';
-    for (const auto line : RecordReportLines(record).view()) {
+    const ReportLines report = RecordReportLines(record);
+    for (const auto line : report.view()) {
         text.append(line);
         text += '\n';
     }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,9 @@ int list(Format format)
     return finish(out, 0);
 }
 
-int scanFiles(std::vector<std::string> files, Format format, const std::string &encoding)
+// `encoding`: the name --encoding gave, or nothing to let the bytes choose.
+int scanFiles(std::vector<std::string> files, Format format,
+              const std::optional<std::string> &encoding)
 {
     if (files.empty())
         files.push_back("-");
@@ -176,8 +179,7 @@ int scanFiles(std::vector<std::string> files, Format format, const std::string &
                 found[slot[index]].mentions.push_back(
                     {file, mention.line, mention.column, scan::ToUtf8(mention.text)});
         };
-        scan::TextScanner scanner(onMention,
-                                  encoding.empty() ? nullptr : scan::OpenEncoding(encoding));
+        scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr);
         const bool read = scan::ScanStream(stream, scanner, kReadSize, [&] { return out.flush(); });
         const int error = errno;
         if (!standardInput)
@@ -198,8 +200,6 @@ int run(const std::vector<std::string> &arguments)
     // A file name may start with '/', on Windows too (CLI11 would read "/x" as an option there).
     app.allow_windows_style_options(false);
     app.require_subcommand(1);
-    bool version = false;
-    app.add_flag("--version", version);
 
     const std::map<std::string, Format> reportFormats = {
         {"text", Format::Text}, {"codes", Format::Codes}, {"json", Format::Json}};
@@ -219,7 +219,7 @@ int run(const std::vector<std::string> &arguments)
     CLI::App *scanCommand = app.add_subcommand("scan");
     scanCommand->add_option("--format", scanFormat)
         ->transform(CLI::CheckedTransformer(reportFormats));
-    scanCommand->add_option("--encoding", encoding);
+    const CLI::Option *encodingOption = scanCommand->add_option("--encoding", encoding);
     scanCommand->add_option("FILE", files);
 
     Format listFormat = Format::Tsv;
@@ -230,38 +230,34 @@ int run(const std::vector<std::string> &arguments)
     std::vector<const char *> argv;
     for (const std::string &argument : arguments)
         argv.push_back(argument.c_str());
+    const auto print = [](std::string_view text) {
+        Output out;
+        out.write(text);
+        return finish(out, 0);
+    };
+    // --version stands alone, without a command.
+    if (arguments.size() == 2 && arguments[1] == "--version")
+        return print("korvena-cli " KORVENA_VERSION "\n");
     try {
-        // --version stands alone, so it needs no command.
-        if (arguments.size() == 2 && arguments[1] == "--version") {
-            Output out;
-            out.write("korvena-cli " KORVENA_VERSION "\n");
-            return finish(out, 0);
-        }
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp &) {
-        Output out;
-        out.write(help());
-        return finish(out, 0);
+        return print(help());
     } catch (const CLI::ParseError &error) {
         complain(error.what());
         WriteErr(usage());
         return kUsageError;
     }
-    if (version) {
-        Output out;
-        out.write("korvena-cli " KORVENA_VERSION "\n");
-        return finish(out, 0);
-    }
     if (showCommand->parsed())
         return show(codes, showFormat);
     if (listCommand->parsed())
         return list(listFormat);
-    if (!encoding.empty() && !scan::OpenEncoding(encoding)) {
+    if (encodingOption->count() && !scan::OpenEncoding(encoding)) {
         complain(fill(tr("unknown encoding \"%s\""), {encoding}));
         WriteErr(usage());
         return kUsageError;
     }
-    return scanFiles(files, scanFormat, encoding);
+    return scanFiles(files, scanFormat,
+                     encodingOption->count() ? std::optional(encoding) : std::nullopt);
 }
 
 } // namespace

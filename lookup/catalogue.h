@@ -83,8 +83,11 @@ struct ReportLines
     std::array<std::string_view, 4> lines;
     std::size_t count;
 
-    std::span<const std::string_view> view() const { return {lines.data(), count}; }
-    std::span<const std::string_view> statusLines() const { return view().subspan(2); }
+    // Views into this object, so never of a temporary one.
+    std::span<const std::string_view> view() const & { return {lines.data(), count}; }
+    std::span<const std::string_view> statusLines() const & { return view().subspan(2); }
+    void view() const && = delete;
+    void statusLines() const && = delete;
 };
 ReportLines RecordReportLines(const AdditiveRecord &record);
 

@@ -50,8 +50,9 @@ constexpr bool mayStartPrefix(char32_t c)
 // The length of the Roman numeral "(i)" to "(v)" at text[0..), or 0.
 // Whether any of the eight code points at p[0..8) is a digit 1 to 9 or a line feed. Every
 // mention holds such a digit, at most four code points after its start; text without them needs
-// no closer look. Written without branches, so that the compiler checks all eight at once.
-inline bool digitOrLineFeed(const char32_t *p)
+// no closer look. Written without branches, so that the compiler checks all eight at once; kept
+// out of line, since inlined into the scanning loop it is unrolled before it can be vectorised.
+[[gnu::noinline]] bool digitOrLineFeed(const char32_t *p)
 {
     unsigned any = 0;
     for (std::size_t k = 0; k < 8; ++k)

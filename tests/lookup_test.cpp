@@ -130,7 +130,8 @@ TEST_F(Handling, RecordReportLinesAreTheWindowsLinesForEveryRecord)
 {
     for (const auto &record : CatalogueTable) {
         type(record.code);
-        const auto lines = RecordReportLines(record).view();
+        const ReportLines report = RecordReportLines(record);
+        const auto lines = report.view();
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), list.lines) << record.code;
     }
 }

@@ -70,6 +70,7 @@ struct Form
     const char *name;
     const char *text;
     std::vector<std::string> found; // code=text, in order
+    friend void PrintTo(const Form &form, std::ostream *out) { *out << form.name; }
 };
 
 class MentionForms : public ::testing::TestWithParam<Form>

@@ -202,7 +202,9 @@ encodings)
     run scan --format codes --encoding UTF-8 "$work/bad.txt"
     expect_code 0; expect_out $'330\n110\n102\n'
     run scan --encoding NO-SUCH-ENCODING "$work/bad.txt"
-    expect_code 2; expect_out ""; expect_err 'unknown encoding "NO-SUCH-ENCODING"'; expect_err "Usage:" ;;
+    expect_code 2; expect_out ""; expect_err 'unknown encoding "NO-SUCH-ENCODING"'; expect_err "Usage:"
+    run scan --encoding "" "$work/bad.txt"
+    expect_code 2; expect_out ""; expect_err 'unknown encoding ""' ;;
 exit_codes)
     printf 'E330' >"$work/one.txt"
     printf 'nothing here, 330 g' >"$work/none.txt"
@@ -212,6 +214,9 @@ exit_codes)
     expect_code 2; expect_out "$r330"
     expect_err "$work/missing.txt: cannot be read: No such file or directory"
     expect_err "$work: cannot be read: Is a directory"
+    # An unreadable file decides the exit code even when nothing was found.
+    run scan "$work/none.txt" "$work/missing.txt"
+    expect_code 2; expect_out ""
     for usage in "--bogus" "show" "show --bogus 102" "list --format text" "scan --format csv" "" "frobnicate"; do
         # shellcheck disable=SC2086
         run $usage
@@ -228,6 +233,8 @@ exit_codes)
 closed_output)
     # A reader that goes away ends the output quietly.
     "$cli" list 2>"$work/err" | head -1 >"$work/out"
+    code=${PIPESTATUS[0]}
+    [ "$code" = 0 ] || fail "the program ends by itself, not by a signal: exit code $code"
     [ "$(cat "$work/out")" = $'code\ttitle\tcategory\tstatus1\tstatus2' ] || fail "first line"
     [ ! -s "$work/err" ] || fail "message on a closed pipe: $(cat "$work/err")"
     yes 'E330 E102 ' | head -c 20000000 | "$cli" scan 2>"$work/err" | head -1 >/dev/null

@@ -86,9 +86,9 @@ bool isSeparator(char32_t c)
            std::u32string_view::npos;
 }
 
-// Reads the mention's text by the rules, independently of the scanner, and returns the code it
-// names ("" for none); the whole text must be used.
-std::string spelledCode(std::u32string_view text)
+// Reads a text by the rules, independently of the scanner: whether it spells a mention, all of
+// it, and which code that mention names ("" for none).
+bool spells(std::u32string_view text, std::string &code)
 {
     std::size_t p = 0;
     const auto at = [&](std::size_t k) -> char32_t { return k < text.size() ? text[k] : 0; };
@@ -97,22 +97,54 @@ std::string spelledCode(std::u32string_view text)
         p = 1;
     else if (lower(0) == U'i' && lower(1) == U'n' && lower(2) == U's')
         p = 3;
-    require(p > 0);
+    if (p == 0)
+        return false;
     if (isSeparator(at(p)))
         ++p;
     std::string number;
     while (at(p) >= U'0' && at(p) <= U'9')
         number += static_cast<char>(at(p++));
-    require(number.size() >= 3 && number.size() <= 4 && number[0] != '0');
+    if (number.size() < 3 || number.size() > 4 || number[0] == '0')
+        return false;
     char letter = 0;
     if (lower(p) >= U'a' && lower(p) <= U'z')
         letter = static_cast<char>(lower(p++));
-    const std::u32string_view rest = text.substr(p);
-    require(rest.empty() || rest == U"(i)" || rest == U"(ii)" || rest == U"(iii)" ||
-            rest == U"(iv)" || rest == U"(v)");
+    const std::u32string_view rest = text.substr(std::min(p, text.size()));
+    if (!(rest.empty() || rest == U"(i)" || rest == U"(ii)" || rest == U"(iii)" ||
+          rest == U"(iv)" || rest == U"(v)"))
+        return false;
     if (letter && FindRecord(number + letter))
-        return number + letter;
-    return FindRecord(number) ? number : "";
+        code = number + letter;
+    else
+        code = FindRecord(number) ? number : "";
+    return true;
+}
+
+// Every mention of the text, found the slow way: at each word start the longest text that
+// spells a mention and ends a word, then on after it.
+std::vector<std::pair<std::size_t, std::size_t>> slowMentions(const std::u32string &text)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t taken = 0;
+        if (pos == 0 || !IsLetterOrDigit(text[pos - 1])) {
+            for (std::size_t length = std::min<std::size_t>(15, text.size() - pos); length > 0;
+                 --length) {
+                std::string code;
+                const std::size_t end = pos + length;
+                if (spells(std::u32string_view(text).substr(pos, length), code) &&
+                    (end == text.size() || !IsLetterOrDigit(text[end]))) {
+                    if (!code.empty())
+                        found.emplace_back(pos, length);
+                    taken = length;
+                    break;
+                }
+            }
+        }
+        pos += taken ? taken : 1;
+    }
+    return found;
 }
 
 } // namespace
@@ -133,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Decoder decoder(decoded, converterFor(choice));
     decoder.feed(bytes);
     decoder.finish();
+    std::vector<std::pair<std::size_t, std::size_t>> reported;
     std::vector<std::size_t> lineStarts = {0};
     for (std::size_t k = 0; k < decoded.text.size(); ++k)
         if (decoded.text[k] == U'\n')
@@ -148,7 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(start == 0 || !IsLetterOrDigit(decoded.text[start - 1]));
         const std::size_t end = start + hit.text.size();
         require(end == decoded.text.size() || !IsLetterOrDigit(decoded.text[end]));
-        require(spelledCode(hit.text) == hit.record->code);
+        std::string code;
+        require(spells(hit.text, code) && code == hit.record->code);
+        reported.emplace_back(start, hit.text.size());
     }
+    // And no mention is missed.
+    require(reported == slowMentions(decoded.text));
     return 0;
 }
