@@ -348,4 +348,23 @@ std::span<const std::string_view> StatusLines(std::int32_t value)
     return {text.lines.data(), text.count};
 }
 
+const AdditiveRecord *FindRecord(std::string_view code)
+{
+    for (const AdditiveRecord &record : CatalogueTable) {
+        if (record.code == code)
+            return &record;
+    }
+    return nullptr;
+}
+
+ReportLines RecordReportLines(const AdditiveRecord &record)
+{
+    ReportLines report{{record.title}, 1};
+    if (const auto category = CategoryLine(static_cast<std::int32_t>(record.category)))
+        report.lines[report.count++] = *category;
+    for (const auto line : StatusLines(static_cast<std::int32_t>(record.status)))
+        report.lines[report.count++] = line;
+    return report;
+}
+
 } // namespace korvena

@@ -72,4 +72,23 @@ std::optional<std::string_view> CategoryLine(std::int32_t value);
 // The one or two report lines of a status, first line first; empty for a value outside 0..15.
 std::span<const std::string_view> StatusLines(std::int32_t value);
 
+// The record whose code equals the text exactly, byte for byte, found by walking the catalogue
+// from its first record; nullptr when no code is that text.
+const AdditiveRecord *FindRecord(std::string_view code);
+
+// The lines of a record's report, as the window's list shows them: the title, the category line
+// and the one or two status lines.
+struct ReportLines
+{
+    std::array<std::string_view, 4> lines;
+    std::size_t count;
+
+    // Views into this object, so never of a temporary one.
+    std::span<const std::string_view> view() const & { return {lines.data(), count}; }
+    std::span<const std::string_view> statusLines() const & { return view().subspan(2); }
+    void view() const && = delete;
+    void statusLines() const && = delete;
+};
+ReportLines RecordReportLines(const AdditiveRecord &record);
+
 } // namespace korvena

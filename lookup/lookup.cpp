@@ -7,14 +7,11 @@ namespace korvena {
 
 void LookUpCode(std::string_view entryText, ReportList &list)
 {
-    for (const AdditiveRecord &record : CatalogueTable) {
-        if (record.code == entryText) {
-            // The title goes first: should the list throw, no selector has been set yet.
-            ReplaceReport(list, record.title);
-            SelectedCategory = static_cast<std::int32_t>(record.category);
-            SelectedStatus = static_cast<std::int32_t>(record.status);
-            return;
-        }
+    if (const AdditiveRecord *record = FindRecord(entryText)) {
+        // The title goes first: should the list throw, no selector has been set yet.
+        ReplaceReport(list, record->title);
+        SelectedCategory = static_cast<std::int32_t>(record->category);
+        SelectedStatus = static_cast<std::int32_t>(record->status);
     }
 }
 

@@ -125,6 +125,26 @@ TEST_F(Handling, EveryRecordReportsItsOwnTitleFirst)
     }
 }
 
+// The command line prints a record's lines without a window: the very lines the window shows.
+TEST_F(Handling, RecordReportLinesAreTheWindowsLinesForEveryRecord)
+{
+    for (const auto &record : CatalogueTable) {
+        type(record.code);
+        const ReportLines report = RecordReportLines(record);
+        const auto lines = report.view();
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), list.lines) << record.code;
+    }
+}
+
+TEST(FindRecord, MatchesTheWholeCodeExactly)
+{
+    ASSERT_NE(FindRecord("160d"), nullptr);
+    EXPECT_EQ(FindRecord("160d")->code, "160d");
+    EXPECT_EQ(FindRecord("1521"), &CatalogueTable.back());
+    for (const char *text : {"160D", "0100", "E100", " 100", "100 ", "", "183", "10"})
+        EXPECT_EQ(FindRecord(text), nullptr) << text;
+}
+
 // ---- Misses: nothing changes -----------------------------------------------------------------
 
 struct MissCase

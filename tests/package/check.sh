@@ -1,8 +1,10 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# The Debian package, as a packager and a user meet it: CPack builds it from the build folder,
-# lintian finds no error, apt resolves its dependencies, and the program it installs starts
-# and works under a private X server.  Usage: check.sh BUILD-FOLDER
+# The Debian packages, as a packager and a user meet them: CPack builds korvena and korvena-cli
+# from the build folder, lintian finds no error in either, apt resolves their dependencies, the
+# window's package names Qt and the command line's names none, and the programs they install
+# work: the window under a private X server, korvena-cli on a code and on a label.
+# Usage: check.sh BUILD-FOLDER
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,13 +12,32 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
-deb=$(ls "$work"/korvena_*.deb)
-echo "built $(basename "$deb")"
-dpkg-deb -f "$deb" Depends Recommends
-findings=$(lintian --fail-on error "$deb" 2>&1) || { echo "$findings"; exit 1; }
+window=$(ls "$work"/korvena_*.deb)
+cli=$(ls "$work"/korvena-cli_*.deb)
+for deb in "$window" "$cli"; do
+    echo "built $(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
+done
+dpkg-deb -f "$window" Recommends
+dpkg-deb -f "$window" Depends | grep -q libqt6widgets6 || { echo "korvena does not depend on Qt"; exit 1; }
+if dpkg-deb -f "$cli" Depends | grep -Eq 'qt|libx|libgl'; then
+    echo "korvena-cli depends on a window library"; exit 1
+fi
+findings=$(lintian --fail-on error,warning "$window" "$cli" 2>&1) || { echo "$findings"; exit 1; }
 echo "$findings" | grep -v "running with root privileges" || true
-echo "lintian: no errors"
-apt-get install --simulate "$deb" | grep -E '^(Inst|Conf) korvena'
+echo "lintian: no errors or warnings"
+apt-get install --simulate "$window" "$cli" | grep -E '^(Inst|Conf) korvena'
 
-dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$window" "$work/root"
+dpkg-deb -x "$cli" "$work/root"
+
+# korvena-cli from the package: a code, and a label in Windows-1251 on standard input.
+program="$work/root/usr/bin/korvena-cli"
+expected=$'Пищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.'
+shown=$("$program" show 102)
+[ "$shown" = "$expected" ] || { echo "korvena-cli show 102 printed: $shown"; exit 1; }
+found=$(printf 'Состав: вода, Е330, краситель e-110, 330 г.\n' | iconv -t CP1251 |
+        "$program" scan --format codes | paste -sd' ')
+[ "$found" = "330 110" ] || { echo "korvena-cli scan found: $found"; exit 1; }
+echo "korvena-cli: show and scan work"
+
 "$here/../e2e/run.sh" "$work/root/usr/bin/korvena"

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Messages through gettext. The catalogue is looked for in share/locale beside the program's
+// own folder, so one rule finds it in an installed prefix, in an unpacked package and in the
+// build tree (which mirrors that layout); otherwise in the folder the build was configured for.
+#include "messages.h"
+
+#include <clocale>
+#include <libintl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvena::cli {
+namespace {
+
+constexpr const char *kDomain = "korvena-cli";
+
+std::string localeFolder()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        std::string folder(path, static_cast<std::size_t>(length));
+        folder.erase(folder.rfind('/') + 1);
+        folder += "../share/locale";
+        struct stat info;
+        if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return folder;
+    }
+    return KORVENA_LOCALEDIR;
+}
+
+} // namespace
+
+void InitMessages()
+{
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    bindtextdomain(kDomain, localeFolder().c_str());
+    bind_textdomain_codeset(kDomain, "UTF-8");
+}
+
+const char *tr(const char *english)
+{
+    return dgettext(kDomain, english);
+}
+
+} // namespace korvena::cli

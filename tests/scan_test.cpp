@@ -1,0 +1,400 @@
+// SPDX-License-Identifier: MIT
+// The scanner: which texts are mentions and what they name, the encodings the bytes come in,
+// and that bytes arriving in pieces of any size give the same mentions as one piece.
+#include "decoder.h"
+#include "mentions.h"
+#include "unicode.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvena;
+using namespace korvena::scan;
+
+struct Hit
+{
+    std::string code;
+    std::uint64_t line;
+    std::uint64_t column;
+    std::string text;
+    bool operator==(const Hit &) const = default;
+};
+
+void PrintTo(const Hit &hit, std::ostream *out)
+{
+    *out << hit.code << " @" << hit.line << ":" << hit.column << " \"" << hit.text << "\"";
+}
+
+std::span<const unsigned char> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const unsigned char *>(text.data()), text.size()};
+}
+
+// The mentions of `bytes` fed in pieces of `piece` bytes (0: all at once).
+std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
+                           std::unique_ptr<Converter> forced = nullptr,
+                           std::string *encoding = nullptr)
+{
+    std::vector<Hit> hits;
+    TextScanner scanner(
+        [&](const Mention &m) {
+            hits.push_back({std::string(m.record->code), m.line, m.column, ToUtf8(m.text)});
+        },
+        std::move(forced));
+    if (piece == 0)
+        piece = bytes.size() + 1;
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        scanner.feed(bytesOf(bytes.substr(at, piece)));
+    scanner.finish();
+    if (encoding)
+        *encoding = std::string(scanner.encoding());
+    return hits;
+}
+
+std::vector<std::string> codesIn(std::string_view utf8)
+{
+    std::vector<std::string> codes;
+    for (const Hit &hit : scanBytes(utf8, 0, MakeUtf8Converter()))
+        codes.push_back(hit.code + "=" + hit.text);
+    return codes;
+}
+
+// ---- What is a mention ----------------------------------------------------------------------
+
+struct Form
+{
+    const char *name;
+    const char *text;
+    std::vector<std::string> found; // code=text, in order
+    friend void PrintTo(const Form &form, std::ostream *out) { *out << form.name; }
+};
+
+class MentionForms : public ::testing::TestWithParam<Form>
+{};
+
+TEST_P(MentionForms, FindsExactlyTheseMentions)
+{
+    EXPECT_EQ(codesIn(GetParam().text), GetParam().found) << GetParam().text;
+}
+
+const Form kForms[] = {
+    {"latin_capital", "E330", {"330=E330"}},
+    {"latin_small", "e330", {"330=e330"}},
+    {"cyrillic_capital", "Е330", {"330=Е330"}},
+    {"cyrillic_small", "е330", {"330=е330"}},
+    {"ins", "INS 211", {"211=INS 211"}},
+    {"ins_any_case", "iNs211", {"211=iNs211"}},
+    {"hyphen_minus", "E-110", {"110=E-110"}},
+    {"hyphen", "E\u2010110", {"110=E\u2010110"}},
+    {"non_breaking_hyphen", "E\u2011110", {"110=E\u2011110"}},
+    {"figure_dash", "E\u2012110", {"110=E\u2012110"}},
+    {"en_dash", "E\u2013110", {"110=E\u2013110"}},
+    {"minus_sign", "E\u2212110", {"110=E\u2212110"}},
+    {"space", "е 124", {"124=е 124"}},
+    {"no_break_space", "E\u00A0124", {"124=E\u00A0124"}},
+    {"narrow_no_break_space", "E\u202F124", {"124=E\u202F124"}},
+    {"four_digits", "E1521.", {"1521=E1521"}},
+    {"lettered_code", "E160d", {"160d=E160d"}},
+    {"lettered_code_capital", "E160D", {"160d=E160D"}},
+    {"lettered_family", "E160a, E150c", {"160=E160a", "150=E150c"}},
+    {"roman_numeral", "E160a(ii)", {"160=E160a(ii)"}},
+    {"roman_without_letter", "E322(i)", {"322=E322(i)"}},
+    {"every_roman_numeral",
+     "E322(iii) E322(iv) E322(v)",
+     {"322=E322(iii)", "322=E322(iv)", "322=E322(v)"}},
+    {"unknown_roman_numeral", "E322(vi)", {"322=E322"}},
+    {"roman_followed_by_letter", "E322(i)x", {"322=E322"}},
+    {"unknown_letter_names_family", "E330x", {"330=E330x"}},
+    {"in_punctuation", "(E330),E102;", {"330=E330", "102=E102"}},
+    {"after_dash_word", "-E330", {"330=E330"}},
+    {"several", "сахар, Е330, краситель E-102 и INS 211", {"330=Е330", "102=E-102", "211=INS 211"}},
+    // Near misses.
+    {"two_separators", "E--330 E - 330", {}},
+    {"newline_is_no_separator", "E\n330", {}},
+    {"tab_is_no_separator", "E\t330", {}},
+    {"two_digits", "E33", {}},
+    {"five_digits", "E15210", {}},
+    {"leading_zero", "E0330", {}},
+    {"four_digits_not_a_code", "E1002", {}},
+    {"no_such_code", "E183 E700 E899", {}},
+    {"bare_number", "330 г", {}},
+    {"no_prefix_letter_only", "330d", {}},
+    {"latin_letter_before", "CE330", {}},
+    {"cyrillic_letter_before", "ЖЕ330", {}},
+    {"digit_before", "1E330", {}},
+    {"letter_after", "E330г E330mg E160dd", {}},
+    {"greek_letter_after", "E330α", {}},
+    {"arabic_digit_after", "E330\u0663", {}},
+    {"ins_partial", "IN 211 NS211", {}},
+    {"other_prefix", "Ё330 Э330 F330", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MentionForms, ::testing::ValuesIn(kForms),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(Mentions, NulInTheMiddleIsASeparator)
+{
+    EXPECT_EQ(codesIn(std::string_view("E330\0E102", 9)),
+              (std::vector<std::string>{"330=E330", "102=E102"}));
+}
+
+TEST(Mentions, LineAndColumnCountCodePoints)
+{
+    const auto hits = scanBytes("Состав: Е330\nкраситель\r\n  Е-102 😀E330");
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0], (Hit{"330", 1, 9, "Е330"}));
+    EXPECT_EQ(hits[1], (Hit{"102", 3, 3, "Е-102"}));
+    EXPECT_EQ(hits[2], (Hit{"330", 3, 10, "E330"})); // the emoji is one character
+}
+
+// ---- Code arguments -----------------------------------------------------------------------
+
+TEST(CodeArguments, ReadOneCodeWithAtMostOnePrefix)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"102", "102"},     {"160d", "160d"},      {"160D", "160d"},
+        {"E102", "102"},    {"Е-102", "102"},      {"e 160d", "160d"},
+        {"INS 211", "211"}, {"E\u2013102", "102"}, {"1521", "1521"},
+    };
+    for (const auto &[argument, code] : cases) {
+        const AdditiveRecord *record = ParseCodeArgument(argument);
+        ASSERT_NE(record, nullptr) << argument;
+        EXPECT_EQ(record->code, code) << argument;
+    }
+    for (const char *argument : {"1020", "0102", "102x", "E--102", "E160a", " 102", "102 ", "", "E",
+                                 "-102", "E102E", "EE102",
+                                 "\xFF"
+                                 "102"})
+        EXPECT_EQ(ParseCodeArgument(argument), nullptr) << argument;
+}
+
+// ---- Encodings ------------------------------------------------------------------------------
+
+std::string utf16(std::u16string_view text, bool little, bool mark = true)
+{
+    std::string bytes;
+    if (mark)
+        text = std::u16string_view(text);
+    const auto put = [&](char16_t unit) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    };
+    if (mark)
+        put(u'\uFEFF');
+    for (const char16_t unit : text)
+        put(unit);
+    return bytes;
+}
+
+TEST(Encodings, ByteOrderMarksChooseAndAreNotCounted)
+{
+    std::string encoding;
+    EXPECT_EQ(scanBytes("\xEF\xBB\xBF"
+                        "E330",
+                        0, nullptr, &encoding),
+              (std::vector<Hit>{{"330", 1, 1, "E330"}}));
+    EXPECT_EQ(encoding, "UTF-8");
+    EXPECT_EQ(scanBytes(utf16(u"сок Е330", true), 0, nullptr, &encoding),
+              (std::vector<Hit>{{"330", 1, 5, "Е330"}}));
+    EXPECT_EQ(encoding, "UTF-16LE");
+    EXPECT_EQ(scanBytes(utf16(u"сок Е330", false), 0, nullptr, &encoding),
+              (std::vector<Hit>{{"330", 1, 5, "Е330"}}));
+    EXPECT_EQ(encoding, "UTF-16BE");
+}
+
+TEST(Encodings, LoneSurrogatesAndHalfUnitsAreSeparators)
+{
+    // A high surrogate with no low half, a low one alone, and half a code unit at the end.
+    std::u16string text = u"xE330 E102y";
+    text[0] = 0xD800;
+    text[10] = 0xDC00;
+    std::string bytes = utf16(text, true) + "\x41";
+    EXPECT_EQ(scanBytes(bytes), (std::vector<Hit>{{"330", 1, 2, "E330"}, {"102", 1, 7, "E102"}}));
+    // A high surrogate as the very last code unit.
+    EXPECT_EQ(scanBytes(utf16(u"E330", true) + "\x00\xD8"),
+              (std::vector<Hit>{{"330", 1, 1, "E330"}}));
+}
+
+TEST(Encodings, InvalidUtf8ChoosesWindows1251)
+{
+    // "Краситель Е330" in Windows-1251: not UTF-8, so read as Windows-1251.
+    std::string encoding;
+    const auto hits = scanBytes("\xCA\xF0\xE0\xF1\xE8\xF2\xE5\xEB\xFC \xC5"
+                                "330",
+                                0, nullptr, &encoding);
+    EXPECT_EQ(encoding, "CP1251");
+    EXPECT_EQ(hits, (std::vector<Hit>{{"330", 1, 11, "Е330"}}));
+}
+
+TEST(Encodings, OnlyTheFirst64KiBDecide)
+{
+    // Valid UTF-8 throughout the window, a Windows-1251 byte after it: still UTF-8, and the
+    // bad byte separates words.
+    std::string text(Decoder::kDetectionWindow - 1, 'x');
+    text += " \xC5"
+            "330 E102";
+    std::string encoding;
+    EXPECT_EQ(scanBytes(text, 0, nullptr, &encoding),
+              (std::vector<Hit>{{"102", 1, Decoder::kDetectionWindow + 6, "E102"}}));
+    EXPECT_EQ(encoding, "UTF-8");
+    // A two-byte character cut by the window's end is still valid UTF-8.
+    std::string cut(Decoder::kDetectionWindow - 1, 'x');
+    cut += "Е E330";
+    EXPECT_EQ(scanBytes(cut, 0, nullptr, &encoding).size(), 1u);
+    EXPECT_EQ(encoding, "UTF-8");
+}
+
+TEST(Encodings, InvalidBytesSeparateWordsAndNeverEndTheScan)
+{
+    const auto forcedUtf8 = [](std::string_view bytes) {
+        std::vector<std::string> found;
+        for (const Hit &hit : scanBytes(bytes, 0, MakeUtf8Converter()))
+            found.push_back(hit.text + "@" + std::to_string(hit.column));
+        return found;
+    };
+    EXPECT_EQ(forcedUtf8("x\xFF"
+                         "E330\xFF"
+                         "E102\xC3"),
+              (std::vector<std::string>{"E330@3", "E102@8"}));
+    // An invalid byte inside a mention ends it.
+    EXPECT_EQ(forcedUtf8("E3\xFF"
+                         "30 E-\x80"
+                         "102"),
+              (std::vector<std::string>{}));
+    // Overlong forms, surrogates and a truncated sequence: one replacement per byte.
+    EXPECT_EQ(forcedUtf8("\xC0\xAF\xED\xA0\x80\xF0\x9F"
+                         "E330"),
+              (std::vector<std::string>{"E330@8"}));
+}
+
+TEST(Encodings, NamedEncodingsComeFromThePlatform)
+{
+    ASSERT_NE(OpenEncoding("KOI8-R"), nullptr);
+    // "сок Е330" in KOI8-R.
+    EXPECT_EQ(scanBytes("\xD3\xCF\xCB \xE5"
+                        "330",
+                        0, OpenEncoding("koi8-r")),
+              (std::vector<Hit>{{"330", 1, 5, "Е330"}}));
+    EXPECT_EQ(scanBytes(utf16(u"Е330", false, false), 0, OpenEncoding("utf_16be")),
+              (std::vector<Hit>{{"330", 1, 1, "Е330"}}));
+    EXPECT_EQ(OpenEncoding("no-such-encoding"), nullptr);
+    EXPECT_EQ(OpenEncoding(""), nullptr);
+}
+
+// ---- Pieces of any size ---------------------------------------------------------------------
+
+// A label-like text with mentions of every form, long enough to cross the scanner's blocks.
+std::u32string labelText()
+{
+    const std::u32string parts[] = {
+        U"Состав: вода, сахар, регулятор кислотности Е330, краситель E-110 (Sunset Yellow), ",
+        U"консервант е 211, INS 160a(ii), E160d; стабилизатор E\u00A0412, E1002, 330 г.\n",
+        U"Ingredients: water, sugar, acid E-330, colour e\u2011102 and E150c.\r\n",
+    };
+    std::u32string text;
+    for (int k = 0; text.size() < 3 * MentionScanner::kBlock; ++k)
+        text += parts[k % 3];
+    return text;
+}
+
+std::string encodeAs(const std::u32string &text, const std::string &encoding)
+{
+    if (encoding == "UTF-8")
+        return ToUtf8(text);
+    if (encoding == "UTF-16LE") {
+        std::u16string units;
+        for (const char32_t c : text) {
+            if (c >= 0x10000) {
+                units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            } else {
+                units += static_cast<char16_t>(c);
+            }
+        }
+        return utf16(units, true);
+    }
+    // Windows-1251: the Cyrillic block and the two separators the text uses.
+    std::string bytes;
+    for (const char32_t c : text) {
+        if (c < 0x80)
+            bytes += static_cast<char>(c);
+        else if (c >= 0x410 && c <= 0x44F)
+            bytes += static_cast<char>(0xC0 + (c - 0x410));
+        else if (c == 0xA0)
+            bytes += '\xA0';
+        else
+            bytes += '?';
+    }
+    return bytes;
+}
+
+class Pieces : public ::testing::TestWithParam<std::string>
+{};
+
+TEST_P(Pieces, AnyPieceSizeGivesTheSameMentionsAsOneRead)
+{
+    std::u32string text = labelText();
+    if (GetParam() == "CP1251")
+        for (char32_t &c : text)
+            if (c == U'\u2011')
+                c = U'-';
+    const std::string bytes = encodeAs(text, GetParam());
+    const std::vector<Hit> whole = scanBytes(bytes);
+    ASSERT_GT(whole.size(), 1000u);
+    EXPECT_EQ(whole.front(), (Hit{"330", 1, 44, "Е330"}));
+    for (const std::size_t piece : {1u, 2u, 3u, 5u, 7u, 13u, 64u, 4095u, 65536u, 65537u}) {
+        const std::vector<Hit> pieces = scanBytes(bytes, piece);
+        ASSERT_EQ(pieces.size(), whole.size()) << "pieces of " << piece;
+        EXPECT_EQ(pieces, whole) << "pieces of " << piece;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, Pieces, ::testing::Values("UTF-8", "UTF-16LE", "CP1251"),
+                         [](const auto &row) {
+                             std::string name = row.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+TEST(Pieces, AMentionAcrossEveryBlockBoundaryIsFound)
+{
+    // The mention moves over the scanner's block boundary one code point at a time.
+    for (std::size_t shift = 0; shift < 20; ++shift) {
+        std::string text(MentionScanner::kBlock - 10 + shift, 'x');
+        text += " INS\u00A0160a(iii) ";
+        const auto hits = scanBytes(text);
+        ASSERT_EQ(hits.size(), 1u) << shift;
+        EXPECT_EQ(hits[0],
+                  (Hit{"160", 1, MentionScanner::kBlock - 8 + shift, "INS\u00A0160a(iii)"}));
+    }
+}
+
+TEST(Pieces, AStreamReadInSmallReadsGivesTheSameMentions)
+{
+    const std::string bytes = encodeAs(labelText(), "UTF-8");
+    std::FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    const auto readAll = [&](std::size_t readSize) {
+        std::rewind(file);
+        std::vector<Hit> hits;
+        TextScanner scanner([&](const Mention &m) {
+            hits.push_back({std::string(m.record->code), m.line, m.column, ToUtf8(m.text)});
+        });
+        std::size_t reads = 0;
+        EXPECT_TRUE(ScanStream(file, scanner, readSize, [&] { return ++reads > 0; }));
+        return hits;
+    };
+    const auto whole = readAll(bytes.size() + 1);
+    EXPECT_EQ(readAll(3), whole);
+    EXPECT_EQ(readAll(1000), whole);
+    std::fclose(file);
+}
+
+} // namespace
