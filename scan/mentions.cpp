@@ -217,14 +217,20 @@ void MentionScanner::scan(bool last)
     char32_t *text = buffer_.data();
     const std::size_t end = fill_;
     std::size_t i = 1;
+    std::size_t closely =
+        1; // up to here each code point is looked at; from here blocks may be skipped
     while (i < end) {
-        if (i + 8 <= end && !digitOrLineFeed(text + i)) {
-            const std::size_t run = i;
-            do
-                i += 8;
-            while (i + 8 <= end && !digitOrLineFeed(text + i));
-            // A mention whose digit lies ahead may start in the last four code points skipped.
-            i = std::max(run, i - 4);
+        if (i >= closely && i + 8 <= end) {
+            if (!digitOrLineFeed(text + i)) {
+                const std::size_t run = i;
+                do
+                    i += 8;
+                while (i + 8 <= end && !digitOrLineFeed(text + i));
+                // A mention whose digit lies ahead may start in the last four code points skipped.
+                i = std::max(run, i - 4);
+            }
+            // The block with the digit or line feed is looked at closely, all of it.
+            closely = i + 12;
         }
         const char32_t c = text[i];
         if (c == U'\n') {

@@ -98,6 +98,38 @@ public:
         const std::size_t capacity = out.size();
         std::size_t i = 0;
         std::size_t produced = 0;
+        // While eight bytes and eight code points of room remain, no character can be cut off
+        // and no bound needs checking character by character.
+        while (i + 8 <= n && produced + 8 <= capacity) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            const std::uint64_t high = word & 0x8080808080808080u;
+            if (high == 0) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    o[produced + k] = s[i + k];
+                i += 8;
+                produced += 8;
+                continue;
+            }
+            const unsigned char lead = s[i];
+            if (lead < 0x80) {
+                o[produced++] = lead;
+                ++i;
+            } else if (lead >= 0xC2 && lead < 0xE0 && (s[i + 1] & 0xC0) == 0x80) {
+                // Two-byte characters, Cyrillic among them, come next most often.
+                o[produced++] = static_cast<char32_t>(((lead & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu));
+                i += 2;
+            } else {
+                const std::size_t length = sequenceLength(lead);
+                if (length != 0 && checkSequence(s + i, n - i, length) == Sequence::Complete) {
+                    o[produced++] = decodeSequence(s + i, length);
+                    i += length;
+                } else {
+                    o[produced++] = kReplacement;
+                    ++i;
+                }
+            }
+        }
         while (i < n && produced < capacity) {
             const unsigned char lead = s[i];
             if (lead < 0x80) {
