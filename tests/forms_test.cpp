@@ -117,24 +117,20 @@ private slots:
     void aboutIsModalAndComesBack()
     {
         clearEntry();
+        const auto about = [] { menuItem("About1")->trigger(); };
+        const auto check = [](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(Form2));
+            // Keys sent to the main window while the box is up reach nothing.
+            QTest::keyClick(Form1->windowHandle(), Qt::Key_5);
+            QVERIFY(entry()->text().isEmpty());
+        };
         for (const bool byButton : {true, false}) {
-            bool done = false;
-            onModal(
-                [](QWidget *modal) {
-                    QCOMPARE(modal, static_cast<QWidget *>(Form2));
-                    // Keys sent to the main window while the box is up reach nothing.
-                    QTest::keyClick(Form1->windowHandle(), Qt::Key_5);
-                    QVERIFY(entry()->text().isEmpty());
-                },
-                [byButton](QWidget *modal) {
-                    if (byButton)
-                        QTest::mouseClick(child<QPushButton>(modal, "Button1"), Qt::LeftButton);
-                    else
-                        modal->close();
-                },
-                &done);
-            menuItem("About1")->trigger();
-            QVERIFY(done);
+            QVERIFY(answerModal(about, check, [byButton](QWidget *modal) {
+                if (byButton)
+                    QTest::mouseClick(child<QPushButton>(modal, "Button1"), Qt::LeftButton);
+                else
+                    modal->close();
+            }));
             QVERIFY(!Form2->isVisible());
             QVERIFY(Form1->isVisible());
         }
@@ -142,17 +138,13 @@ private slots:
 
     void aboutKeepsWhereTheUserLeftIt()
     {
-        bool done = false;
-        onModal([](QWidget *modal) { modal->setGeometry(500, 420, 260, 170); },
-                [](QWidget *modal) { modal->close(); }, &done);
-        menuItem("About1")->trigger();
-        QVERIFY(done);
-        done = false;
+        const auto about = [] { menuItem("About1")->trigger(); };
+        const auto close = [](QWidget *modal) { modal->close(); };
+        QVERIFY(answerModal(
+            about, [](QWidget *modal) { modal->setGeometry(500, 420, 260, 170); }, close));
         QRect seen;
-        onModal([&seen](QWidget *modal) { seen = modal->geometry(); },
-                [](QWidget *modal) { modal->close(); }, &done);
-        menuItem("About1")->trigger();
-        QVERIFY(done);
+        QVERIFY(answerModal(
+            about, [&seen](QWidget *modal) { seen = modal->geometry(); }, close));
         QCOMPARE(seen, QRect(500, 420, 260, 170));
     }
 

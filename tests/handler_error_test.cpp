@@ -36,17 +36,14 @@ private slots:
         });
         QString caption;
         QString message;
-        bool done = false;
-        onModal(
-            [&](QWidget *modal) {
-                auto *box = qobject_cast<QMessageBox *>(modal);
-                QVERIFY(box);
-                caption = box->windowTitle();
-                message = box->text();
-            },
-            [](QWidget *modal) { modal->close(); }, &done);
-        QTest::keyClicks(entry(), QStringLiteral("103"));
-        QVERIFY(done);
+        QVERIFY(answerModal([] { QTest::keyClicks(entry(), QStringLiteral("103")); },
+                            [&](QWidget *modal) {
+                                auto *box = qobject_cast<QMessageBox *>(modal);
+                                QVERIFY(box);
+                                caption = box->windowTitle();
+                                message = box->text();
+                            },
+                            [](QWidget *modal) { modal->close(); }));
         disconnect(failing);
         QCOMPARE(caption, QStringLiteral("Korvena"));
         QCOMPARE(message, QStringLiteral("Out of memory"));
