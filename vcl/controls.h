@@ -35,7 +35,8 @@ private:
     void drawEveryCharacter(const QString &text);
 };
 
-// A list of one-line items, unsorted. ItemHeight fixes the height of every item.
+// A list of one-line items, unsorted. ItemHeight fixes the height of every item; it starts at
+// the form library's 16, so a form whose lines stand closer has to say so.
 class TListBox : public QListWidget
 {
     Q_OBJECT
@@ -46,7 +47,7 @@ public:
     void setItemHeight(int height);
 
 private:
-    int m_itemHeight = 13;
+    int m_itemHeight = 16;
 };
 
 // A multi-line edit whose text is read and written whole. While the memo is hidden its text is
