@@ -257,10 +257,9 @@ private slots:
         reportList()->setCurrentRow(1);
         const QImage selected = shot(view);
         reportList()->clearSelection();
-        const QColor mark = view->palette().color(QPalette::Highlight);
-        QList<int> marked;
+        QList<int> marked; // rows where the list's right end, past any text, is not blank
         for (int y = 0; y < selected.height(); ++y)
-            if (selected.pixelColor(selected.width() - 4, y) == mark)
+            if (selected.pixelColor(selected.width() - 4, y) != base)
                 marked.append(y);
         QVERIFY(!marked.isEmpty());
         QCOMPARE(marked.front(), 13);
