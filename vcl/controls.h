@@ -2,8 +2,10 @@
 //
 // The controls forms are built from, as thin classes over Qt widgets. Windowed controls (edit,
 // list box, memo, button) are Qt widgets as they are, with the defaults of the form library.
-// Graphic controls (label, image) are painted on their parent: they always stack below the
-// windowed controls, among themselves in the order they were created.
+// In the form library, graphic controls (label, image) are drawn on their form, beneath every
+// windowed control. Qt has no such controls, so here they are widgets too, stacked under the
+// windowed ones by hand (see stackAsGraphicControl); otherwise a picture made later would cover
+// the field.
 #pragma once
 
 #include <QAction>
@@ -22,8 +24,9 @@ using TMenuItem = QAction;
 using TPopupMenu = QMenu;
 using TButton = QPushButton;
 
-// A one-line edit with no limit on the length of its text. A form may give it a font without
-// fallback faces (cheaper to start with); as soon as its text holds a character that face
+// A one-line edit with no limit on the length of its text: Qt's own stops at 32767 characters,
+// and a longer paste must arrive whole, as it does in the form library. A form may give it a font
+// without fallback faces (cheaper to start with); as soon as its text holds a character that face
 // lacks, the edit turns fallback on, so that every character is drawn.
 class TEdit : public QLineEdit
 {
@@ -96,7 +99,8 @@ private:
     bool m_autoSize = true;
 };
 
-// A picture drawn at its natural size from the top-left corner, cut at the control's edges.
+// A picture at its own size, never scaled: a background is designed for one size, and a larger
+// window shows the form's face beside it rather than a stretched picture, a smaller one cuts it.
 // With Align "alClient" the control always fills its parent. Picture names the image file; on a
 // high-density screen its "@2x" variant, where there is one, is drawn in its place.
 class TImage : public QLabel
