@@ -20,7 +20,7 @@ bool isGraphicControl(const QObject *object)
 }
 
 // Just under the first windowed sibling, that is above every graphic control made before: the
-// windowed controls of a form stay on top whatever order its description creates them in.
+// windowed controls of a form stay on top whatever order its .ui file creates them in.
 void stackAsGraphicControl(QWidget *control)
 {
     control->setProperty("vclGraphicControl", true);
