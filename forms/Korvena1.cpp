@@ -29,7 +29,8 @@ void TForm1::About1Click()
     vcl::guarded([] { Form2->ShowModal(); });
 }
 
-// The notice only names the help file; the program never opens it.
+// The notice goes through the same two operations as a report, so it replaces whatever the list
+// showed and, like a report, stays up through a miss. The file it names is not looked for.
 void TForm1::Help1Click()
 {
     vcl::guarded([this] {

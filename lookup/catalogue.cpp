@@ -15,7 +15,8 @@ namespace {
 // ---- The data -------------------------------------------------------------------------------
 //
 // A code list is a blank-separated sequence of codes; "a-b" stands for every plain numeric code
-// from a to b, both included. A lettered code (160d) is never inside a range and is always named.
+// from a to b, both included. Ranges are read as numbers, so a lettered code (160d), which has no
+// number, is written out by name wherever it belongs.
 
 constexpr std::string_view kCatalogueOrder =
     "100-160 160d 160f 161-182 200-699 900-999 924b 943a 943b 1000 1001 1105 1503 1521";

@@ -2,8 +2,8 @@
 //
 // The additive catalogue: every code Korvena reports on, with the title, category and status of
 // its report, and the two vocabularies that turn a category or a status into report lines.
-// Everything here is constant data fixed at compile time; nothing is loaded or changed at run time.
-// Texts are UTF-8, exactly as the user reads them.
+// All of it is constant data that the compiler builds and checks (see catalogue.cpp), so start-up
+// has nothing to load and nothing to get wrong. Texts are UTF-8, as the window shows them.
 #pragma once
 
 #include <array>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 //
 // The code look-up: is the entry text exactly one of the catalogue's codes? The walk always
-// starts at the first record and keeps nothing between calls; a code matches only when the whole
-// text equals it byte for byte (no trimming, no case folding, no number reading, no prefix).
+// starts at the first record and keeps nothing between calls. The comparison is exact on purpose:
+// the report answers for the text the field shows, so a text that only looks like a code (a
+// blank, a capital letter, a leading zero) must not bring up another code's report.
 #pragma once
 
 #include "report.h"
@@ -12,7 +13,7 @@
 namespace korvena {
 
 // On a match, the list holds the record's title alone and the selectors hold its category and
-// status. On a miss nothing at all changes.
+// status. A miss changes nothing, so the last report stays up while the user types on.
 void LookUpCode(std::string_view entryText, ReportList &list);
 
 // One handling of a change of the entry text: the look-up, then ComposeReport. If the list or

@@ -34,6 +34,9 @@ void AppendReportLine(ReportList &list, StagingMemo &memo, std::string_view line
     list.appendLine(staged);
 }
 
+// The selectors are compared with every value in turn instead of indexing the vocabularies: a
+// selector is a plain integer that may hold anything, and a value outside the range then simply
+// equals none of them, with no range check of its own and no reset, since only a match resets.
 void ComposeReport(ReportList &list, StagingMemo &memo)
 {
     for (std::int32_t value = 0; value < kCategoryCount; ++value) {
@@ -43,8 +46,8 @@ void ComposeReport(ReportList &list, StagingMemo &memo)
             break;
         }
     }
-    // The selector is read anew for every value; once reset it can match no later one, so at
-    // most one status is reported.
+    // No break after a match, unlike the category: the selector is read anew for every value and,
+    // once reset, matches no later one, so the walk cannot report a second status.
     for (std::int32_t value = 0; value < kStatusCount; ++value) {
         if (SelectedStatus == value) {
             for (const auto line : StatusLines(value))

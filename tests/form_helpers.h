@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -41,17 +42,53 @@ inline QAction *menuItem(const char *name)
     return item;
 }
 
-// Runs check on the next modal window once it is up, then closes it with close.
-inline void onModal(std::function<void(QWidget *)> check, std::function<void(QWidget *)> close,
-                    bool *done)
+// How long a modal window may take to come up, and to go once it has been answered. A modal
+// regression then fails the test in seconds instead of holding it until ctest gives up.
+inline constexpr int kModalMilliseconds = 5000;
+
+// Answers the modal window that is coming up: runs check on it, then closes it with close. The
+// window is closed whatever check finds (a failed QVERIFY only leaves check early); one that is
+// still up after close is hidden by force, which ends its modal showing, and the test fails.
+inline void answerModalWindow(const std::function<void(QWidget *)> &check,
+                              const std::function<void(QWidget *)> &close, bool *answered)
 {
-    QTimer::singleShot(0, [=] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        QWidget *modal = QApplication::activeModalWidget();
+    if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; },
+                         kModalMilliseconds))
+        QFAIL("no modal window came up");
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    if (check)
         check(modal);
+    if (modal)
         close(modal);
-        *done = true;
-    });
+    *answered = true;
+    if (!QTest::qWaitFor([&modal] { return !modal || !modal->isVisible(); }, kModalMilliseconds)) {
+        modal->hide();
+        QFAIL("the modal window stayed up after it was closed");
+    }
+}
+
+// Runs open, which shows a modal window, and answers that window with check and close; false
+// when no modal window came up. Should the modal showing not end even once its window is
+// hidden, the test program stops with a message rather than hang.
+inline bool answerModal(const std::function<void()> &open,
+                        const std::function<void(QWidget *)> &check,
+                        const std::function<void(QWidget *)> &close)
+{
+    bool answered = false;
+    // Both timers die when open returns, so neither can touch a later window.
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout,
+                     [&] { answerModalWindow(check, close, &answered); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    watchdog.setInterval(3 * kModalMilliseconds);
+    QObject::connect(&watchdog, &QTimer::timeout,
+                     [] { qFatal("the modal showing did not end after its window was closed"); });
+    answer.start(0);
+    watchdog.start();
+    open();
+    return answered;
 }
 
 inline vcl::TEdit *entry()

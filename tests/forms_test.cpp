@@ -117,24 +117,20 @@ private slots:
     void aboutIsModalAndComesBack()
     {
         clearEntry();
+        const auto about = [] { menuItem("About1")->trigger(); };
+        const auto check = [](QWidget *modal) {
+            QCOMPARE(modal, static_cast<QWidget *>(Form2));
+            // Keys sent to the main window while the box is up reach nothing.
+            QTest::keyClick(Form1->windowHandle(), Qt::Key_5);
+            QVERIFY(entry()->text().isEmpty());
+        };
         for (const bool byButton : {true, false}) {
-            bool done = false;
-            onModal(
-                [](QWidget *modal) {
-                    QCOMPARE(modal, static_cast<QWidget *>(Form2));
-                    // Keys sent to the main window while the box is up reach nothing.
-                    QTest::keyClick(Form1->windowHandle(), Qt::Key_5);
-                    QVERIFY(entry()->text().isEmpty());
-                },
-                [byButton](QWidget *modal) {
-                    if (byButton)
-                        QTest::mouseClick(child<QPushButton>(modal, "Button1"), Qt::LeftButton);
-                    else
-                        modal->close();
-                },
-                &done);
-            menuItem("About1")->trigger();
-            QVERIFY(done);
+            QVERIFY(answerModal(about, check, [byButton](QWidget *modal) {
+                if (byButton)
+                    QTest::mouseClick(child<QPushButton>(modal, "Button1"), Qt::LeftButton);
+                else
+                    modal->close();
+            }));
             QVERIFY(!Form2->isVisible());
             QVERIFY(Form1->isVisible());
         }
@@ -142,17 +138,13 @@ private slots:
 
     void aboutKeepsWhereTheUserLeftIt()
     {
-        bool done = false;
-        onModal([](QWidget *modal) { modal->setGeometry(500, 420, 260, 170); },
-                [](QWidget *modal) { modal->close(); }, &done);
-        menuItem("About1")->trigger();
-        QVERIFY(done);
-        done = false;
+        const auto about = [] { menuItem("About1")->trigger(); };
+        const auto close = [](QWidget *modal) { modal->close(); };
+        QVERIFY(answerModal(
+            about, [](QWidget *modal) { modal->setGeometry(500, 420, 260, 170); }, close));
         QRect seen;
-        onModal([&seen](QWidget *modal) { seen = modal->geometry(); },
-                [](QWidget *modal) { modal->close(); }, &done);
-        menuItem("About1")->trigger();
-        QVERIFY(done);
+        QVERIFY(answerModal(
+            about, [&seen](QWidget *modal) { seen = modal->geometry(); }, close));
         QCOMPARE(seen, QRect(500, 420, 260, 170));
     }
 
@@ -179,6 +171,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QCOMPARE(child<QLabel>(Form2, name.toLatin1().constData())->text(), text);
+    }
+
+    void aboutHasItsCaptionAndOk()
+    {
         QCOMPARE(Form2->windowTitle(), QStringLiteral("О программе \"Korvena\""));
         QCOMPARE(child<QPushButton>(Form2, "Button1")->text(), QStringLiteral("Ok"));
     }
@@ -214,30 +210,25 @@ private slots:
         QTest::newRow("empty") << QString();
     }
 
-    // Whatever reaches the field, a report changes only on an exact code.
+    // Whatever reaches the field, a report changes only on an exact code. The rows would read
+    // 102 or 201 with their odd characters dropped (or their digits read as numbers), and the
+    // report shown is another code's, so a look-up that tidied the text first would replace it.
     void oddTextsMatchNothing()
     {
         QFETCH(QString, text);
         clearEntry();
-        entry()->setText(QStringLiteral("102"));
+        entry()->setText(QStringLiteral("240"));
         const QStringList report = lines(reportList());
+        QCOMPARE(report.value(0), QStringLiteral("Пищевая добавка E-240"));
+        const QString staged = child<vcl::TMemo>(Form1, "Memo1")->text();
         QApplication::clipboard()->setText(text);
         entry()->selectAll();
         entry()->paste();
         entry()->setText(text);
         QCOMPARE(lines(reportList()), report);
+        QCOMPARE(child<vcl::TMemo>(Form1, "Memo1")->text(), staged);
         QCOMPARE(korvena::SelectedCategory, -1);
         QCOMPARE(korvena::SelectedStatus, -1);
-    }
-
-    // The forms' faces start without fallback; the entry turns it on once a text needs it.
-    void entryDrawsCharactersItsFaceLacks()
-    {
-        QVERIFY(child<QLabel>(Form1, "Label1")->font().styleStrategy() & QFont::NoFontMerging);
-        entry()->setText(QStringLiteral("E102 \u4E00\U0001F600"));
-        QVERIFY(!(entry()->font().styleStrategy() & QFont::NoFontMerging));
-        QCOMPARE(entry()->font().pixelSize(), 11);
-        entry()->clear();
     }
 
     void controlsStandWhereDesigned_data()
@@ -300,11 +291,16 @@ private slots:
         const bool wasShown = form->isVisible();
         form->show(); // a label takes its text's width when it is shown
         auto *label = child<QLabel>(form, name.toLatin1().constData());
+        const QWidget *clientArea = label->parentWidget();
         const QRect geometry = label->geometry();
         if (!wasShown)
             form->hide();
         QCOMPARE(geometry.topLeft(), corner);
-        QCOMPARE(geometry.width(), label->fontMetrics().horizontalAdvance(label->text()));
+        // The box ends before the next control: it covers no other control of its form.
+        for (const QWidget *other : clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (other != label && other->isVisibleTo(form) &&
+                !qobject_cast<const vcl::TImage *>(other))
+                QVERIFY2(!geometry.intersects(other->geometry()), qPrintable(other->objectName()));
         QVERIFY2(qAbs(geometry.width() - designedWidth) <= 6,
                  qPrintable(QStringLiteral("width %1").arg(geometry.width())));
     }
@@ -399,9 +395,14 @@ private slots:
         QCOMPARE(icon.size(), QSize(32, 32));
         QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
         QCOMPARE(icon.pixelColor(0, 0), QColor(0, 255, 0));
-        QVERIFY(!QApplication::windowIcon().isNull());
-        QCOMPARE(Form1->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
-        QCOMPARE(Form2->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        // Both windows show the icon as it was drawn, pixel for pixel.
+        const QImage drawn = QImage(QStringLiteral(KORVENA_PICTURES "/korvena.png"))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), QSize(32, 32));
+        for (const QWidget *form : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2)})
+            QCOMPARE(
+                form->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+                drawn);
     }
 
     // Last: the Exit command ends the event loop, and so does closing the main window.

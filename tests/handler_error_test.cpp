@@ -56,15 +56,15 @@ struct ErrorBox
 ErrorBox errorBoxOf(const std::function<void()> &action)
 {
     ErrorBox seen;
-    onModal(
+    seen.shown = answerModal(
+        action,
         [&seen](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             QVERIFY(box);
             seen.caption = box->windowTitle();
             seen.message = box->text();
         },
-        [](QWidget *modal) { modal->close(); }, &seen.shown);
-    action();
+        [](QWidget *modal) { modal->close(); });
     return seen;
 }
 
@@ -151,11 +151,9 @@ private slots:
         QCOMPARE(box.caption, QStringLiteral("Korvena"));
         QCOMPARE(box.message, QStringLiteral("Cannot make a visible window modal"));
 
-        bool closed = false;
-        onModal([](QWidget *modal) { QCOMPARE(modal, static_cast<QWidget *>(Form2)); },
-                [](QWidget *modal) { modal->close(); }, &closed);
-        menuItem("About1")->trigger();
-        QVERIFY(closed);
+        QVERIFY(answerModal([] { menuItem("About1")->trigger(); },
+                            [](QWidget *modal) { QCOMPARE(modal, static_cast<QWidget *>(Form2)); },
+                            [](QWidget *modal) { modal->close(); }));
     }
 };
 

@@ -113,6 +113,144 @@ INSTANTIATE_TEST_SUITE_P(
                     "нию в связи с незавершенностью комплекса испытаний."}}),
     caseName<ReportCase>);
 
+// ---- Every status and every category, with texts typed out here -------------------------------
+
+// One row per status: a code that has it and its whole report, or, for the two statuses no
+// record has, only the status lines as ComposeReport gives them.
+struct StatusCase
+{
+    const char *name;
+    friend void PrintTo(const StatusCase &row, std::ostream *out) { *out << row.name; }
+    std::int32_t status;
+    std::string code; // empty: no record has the status
+    Lines lines;
+};
+
+class Statuses : public Handling, public ::testing::WithParamInterface<StatusCase>
+{};
+
+TEST_P(Statuses, ReportTheirOwnLines)
+{
+    const auto &row = GetParam();
+    if (!row.code.empty()) {
+        type(row.code);
+        EXPECT_EQ(list.lines, row.lines);
+        EXPECT_EQ(memo.content, row.lines.back());
+        expectSelectorsClear();
+        return;
+    }
+    SelectedStatus = row.status;
+    ComposeReport(list, memo);
+    EXPECT_EQ(list.lines, row.lines);
+    expectSelectorsClear();
+}
+
+const std::string kUntestedTail = "нию в связи с незавершенностью комплекса испытаний.";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOnce, Statuses,
+    ::testing::Values(
+        StatusCase{
+            "permitted0",
+            0,
+            "240",
+            {"Пищевая добавка E-240", "консервант формальдегид.", "Разрешена к применению."}},
+        StatusCase{"dangerous1",
+                   1,
+                   "124",
+                   {"Пищевая добавка E-124", "Краситель.", "Опасная пищевая добавка."}},
+        StatusCase{"notPermittedUntested2",
+                   2,
+                   "622",
+                   {"Пищевая добавка E-622", "Усилитель вкуса и аромата.",
+                    "Не разрешена к применению в России в связи",
+                    "с незавершенностью комплекса испытаний."}},
+        StatusCase{"suspicious3",
+                   3,
+                   "104",
+                   {"Пищевая добавка E-104", "Краситель.", "Подозрительная пищевая добавка."}},
+        StatusCase{"forbidden4",
+                   4,
+                   "105",
+                   {"Пищевая добавка E-105", "Краситель.", "Запрещенная пищевая добавка."}},
+        StatusCase{"forbiddenVeryDangerous5",
+                   5,
+                   "123",
+                   {"Пищевая добавка E-123", "Краситель.", "Запрещенная пищевая добавка",
+                    "Очень опасная!"}},
+        StatusCase{"carcinogenic6",
+                   6,
+                   "330",
+                   {"Пищевая добавка E-330", "Антиокислитель.", "Вызывает раковые заболевания."}},
+        StatusCase{"carcinogenicUntested7",
+                   7,
+                   "239",
+                   {"Пищевая добавка E-239", "Консервант.",
+                    "Вызывает раковые заболевания.Не разрешена к примене-", kUntestedTail}},
+        StatusCase{"intestinalUpset8",
+                   8,
+                   "466",
+                   {"Пищевая добавка E-466", "Стабилизатор.", "Вызывает растройство кишечника."}},
+        StatusCase{"raisesBloodPressure9",
+                   9,
+                   "251",
+                   {"Пищевая добавка E-251", "Консервант.", "Повышает давление."}},
+        StatusCase{"strongAllergen10", 10, "", {"Сильный аллерген."}},
+        StatusCase{"liverKidneyHarm11",
+                   11,
+                   "321",
+                   {"Пищевая добавка E-321", "Антиокислитель.", "Ухудшает работу печени и почек."}},
+        StatusCase{"skinHarm12", 12, "", {"Вредна для кожи."}},
+        StatusCase{"intestinalUpsetUntested13",
+                   13,
+                   "465",
+                   {"Пищевая добавка E-465", "Стабилизатор.",
+                    "Вызывает растройство кишечника.Не разрешена к примене-", kUntestedTail}},
+        StatusCase{"skinHarmUntested14",
+                   14,
+                   "238",
+                   {"Пищевая добавка E-238", "Консервант.",
+                    "Вредна для кожи.Не разрешена к примене-", kUntestedTail}},
+        StatusCase{"strongAllergenUntested15",
+                   15,
+                   "313",
+                   {"Пищевая добавка E-313", "Антиокислитель.",
+                    "Сильный аллерген.Не разрешена к примене-", kUntestedTail}}),
+    caseName<StatusCase>);
+
+// One row per category: a code that has it and the line that follows its title.
+struct CategoryCase
+{
+    const char *name;
+    friend void PrintTo(const CategoryCase &row, std::ostream *out) { *out << row.name; }
+    std::string code;
+    std::string line;
+};
+
+class Categories : public Handling, public ::testing::WithParamInterface<CategoryCase>
+{};
+
+TEST_P(Categories, FollowTheTitle)
+{
+    type(GetParam().code);
+    ASSERT_GE(list.lines.size(), 3u);
+    EXPECT_EQ(list.lines[0], "Пищевая добавка E-" + GetParam().code);
+    EXPECT_EQ(list.lines[1], GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOnce, Categories,
+    ::testing::Values(CategoryCase{"colourant0", "182", "Краситель."},
+                      CategoryCase{"preservative1", "299", "Консервант."},
+                      CategoryCase{"antioxidant2", "399", "Антиокислитель."},
+                      CategoryCase{"stabiliser3", "400", "Стабилизатор."},
+                      CategoryCase{"emulsifier4", "599", "Эмульгатор."},
+                      CategoryCase{"flavourEnhancer5", "600", "Усилитель вкуса и аромата."},
+                      CategoryCase{"antifoam6", "1105", "Пеногаситель."},
+                      CategoryCase{"citrusRedColourant7", "121", "Краситель цитрусовый красный."},
+                      CategoryCase{"formaldehydePreservative8", "240", "консервант формальдегид."}),
+    caseName<CategoryCase>);
+
 TEST_F(Handling, EveryRecordReportsItsOwnTitleFirst)
 {
     for (const auto &record : CatalogueTable) {

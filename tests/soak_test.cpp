@@ -46,11 +46,8 @@ private slots:
         auto *about = Form1->findChild<QAction *>(QStringLiteral("About1"));
         QVERIFY(about);
         for (int i = 0; i < 100; ++i) {
-            QTimer::singleShot(0, [] {
-                if (QWidget *modal = QApplication::activeModalWidget())
-                    modal->close();
-            });
-            about->trigger();
+            QVERIFY(answerModal([about] { about->trigger(); }, {},
+                                [](QWidget *modal) { modal->close(); }));
             QVERIFY(!Form2->isVisible());
         }
     }

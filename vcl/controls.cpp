@@ -25,8 +25,8 @@ bool isGraphicControl(const QObject *object)
     return object->property("vclGraphicControl").toBool();
 }
 
-// Graphic controls are painted on their parent, so they stand below every windowed control,
-// and a later one above an earlier one.
+// Just under the first windowed sibling, that is above every graphic control made before: the
+// windowed controls of a form stay on top whatever order its .ui file creates them in.
 void stackAsGraphicControl(QWidget *control)
 {
     control->setProperty("vclGraphicControl", true);

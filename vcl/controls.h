@@ -2,8 +2,10 @@
 //
 // The controls forms are built from, as thin classes over Qt widgets. Windowed controls (edit,
 // list box, memo, button) are Qt widgets as they are, with the defaults of the form library.
-// Graphic controls (label, image) are painted on their parent: they always stack below the
-// windowed controls, among themselves in the order they were created.
+// In the form library, graphic controls (label, image) are drawn on their form, beneath every
+// windowed control. Qt has no such controls, so here they are widgets too, stacked under the
+// windowed ones by hand (see stackAsGraphicControl); otherwise a picture made later would cover
+// the field.
 #pragma once
 
 #include <QAction>
@@ -32,8 +34,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// A one-line edit with no limit on the length of its text. A form may give it a font without
-// fallback faces (cheaper to start with); as soon as its text holds a character that face
+// A one-line edit with no limit on the length of its text: Qt's own stops at 32767 characters,
+// and a longer paste must arrive whole, as it does in the form library. A form may give it a font
+// without fallback faces (cheaper to start with); as soon as its text holds a character that face
 // lacks, the edit turns fallback on, so that every character is drawn.
 // Text that arrives by paste or drop keeps its first line only, as in a one-line edit of the
 // form library's home platform: a line copied with its line break gives that line, not an
@@ -58,7 +61,8 @@ private:
     void drawEveryCharacter(const QString &text);
 };
 
-// A list of one-line items, unsorted. ItemHeight fixes the height of every item. Lines wider
+// A list of one-line items, unsorted. ItemHeight fixes the height of every item; it starts at
+// the form library's 16, so a form whose lines stand closer has to say so. Lines wider
 // than the list are cut at its right edge, as the form library's list box does: there is never
 // a horizontal scroll bar, and a vertical one only when the lines do not fit the height.
 class TListBox : public QListWidget
@@ -74,7 +78,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int m_itemHeight = 13;
+    int m_itemHeight = 16;
 };
 
 // A multi-line edit whose text is read and written whole. While the memo is hidden its text is
@@ -127,7 +131,8 @@ private:
     bool m_autoSize = true;
 };
 
-// A picture drawn at its natural size from the top-left corner, cut at the control's edges.
+// A picture at its own size, never scaled: a background is designed for one size, and a larger
+// window shows the form's face beside it rather than a stretched picture, a smaller one cuts it.
 // With Align "alClient" the control always fills its parent. Picture names the image file; on a
 // high-density screen its "@2x" variant, where there is one, is drawn in its place.
 class TImage : public QLabel
