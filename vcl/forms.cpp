@@ -217,6 +217,9 @@ int TForm::ShowModal()
     activateWindow();
     loop.exec(QEventLoop::DialogExec);
     m_modalLoop = nullptr;
+    // Owned only while shown: a hidden window still transient for its owner can keep the
+    // activation from going back to the owner.
+    windowHandle()->setTransientParent(nullptr);
 
     for (const QPointer<QObject> &object : disabled) {
         if (auto *window = qobject_cast<QWidget *>(object))
