@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace korvena::scan {
@@ -49,5 +50,9 @@ public:
 // "CP866", "ISO-8859-5"; case does not matter), or nullptr when the platform has no such
 // encoding.
 std::unique_ptr<Converter> OpenPlatformConverter(std::string_view name);
+
+// An encoding's name as iconv compares names: upper case, without the '-' and '_' between its
+// parts, so that "utf-16le", "UTF16LE" and "UTF_16LE" are one key.
+std::string FoldedEncodingName(std::string_view name);
 
 } // namespace korvena::scan

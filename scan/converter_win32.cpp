@@ -16,17 +16,6 @@
 namespace korvena::scan {
 namespace {
 
-// The name folded as the decoder folds it: upper case, without '-' and '_'.
-std::string folded(std::string_view name)
-{
-    std::string key;
-    for (const char c : name) {
-        if (c != '-' && c != '_')
-            key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return key;
-}
-
 struct Alias
 {
     std::string_view name; // folded
@@ -192,7 +181,7 @@ std::array<char32_t, 256> singleBytes(UINT codePage, const std::array<bool, 256>
 
 std::unique_ptr<Converter> OpenPlatformConverter(std::string_view name)
 {
-    const std::string key = folded(name);
+    const std::string key = FoldedEncodingName(name);
     if (key == "UTF8" || key == "CP65001")
         return MakeUtf8Converter();
     if (key == "UTF16LE" || key == "UCS2LE")

@@ -8,10 +8,8 @@
 #include <utility>
 
 namespace korvena::scan {
-namespace {
 
-// The name as iconv compares it: case and the punctuation between its parts do not matter.
-std::string folded(std::string_view name)
+std::string FoldedEncodingName(std::string_view name)
 {
     std::string key;
     for (const char c : name) {
@@ -20,6 +18,8 @@ std::string folded(std::string_view name)
     }
     return key;
 }
+
+namespace {
 
 bool startsWith(const std::vector<unsigned char> &bytes, std::initializer_list<unsigned char> mark)
 {
@@ -30,7 +30,7 @@ bool startsWith(const std::vector<unsigned char> &bytes, std::initializer_list<u
 
 std::unique_ptr<Converter> OpenEncoding(std::string_view name)
 {
-    const std::string key = folded(name);
+    const std::string key = FoldedEncodingName(name);
     if (key == "UTF8")
         return MakeUtf8Converter();
     if (key == "UTF16LE")
