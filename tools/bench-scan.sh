@@ -49,7 +49,8 @@ declare -A times
 for round in 1 2 3 4 5; do
     for name in "${order[@]}"; do
         start=$(date +%s%N)
-        taskset -c 1 ${run[$name]} >/dev/null
+        # Into a file: a grep whose output is /dev/null may stop at its first match.
+        taskset -c 1 ${run[$name]} >"$work/out"
         end=$(date +%s%N)
         times[$name]="${times[$name]:-} $(((end - start) / 1000000))"
     done
@@ -64,7 +65,9 @@ base=$(echo "${times[korvena-cli]}" | median)
 for name in "${order[@]}"; do
     ms=$(echo "${times[$name]}" | median)
     awk -v n="$name" -v ms="$ms" -v mib="$size" -v base="$base" -v sp="$(echo "${times[$name]}" | spread)" \
-        'BEGIN { printf "  %-12s %7.1f MiB/s  %6d ms (%s ms)  korvena-cli is %.2fx faster\n", n, mib * 1000 / ms, ms, sp, ms / base }'
+        'BEGIN { printf "  %-12s %7.1f MiB/s  %6d ms (%s ms)", n, mib * 1000 / ms, ms, sp
+                 if (ms != base) printf "  korvena-cli is %.2fx as fast", ms / base
+                 printf "\n" }'
 done
 
 echo
