@@ -15,7 +15,13 @@ HELP = ["Фаил справки находится в том же катало�
         "Фаил справки - Help.html"]
 
 
+# What a driver must undo before it gives up, such as a modal box left open.
+before_failing = []
+
+
 def fail(message):
+    for undo in before_failing:
+        undo()
     print("FAIL:", message)
     sys.exit(1)
 
@@ -34,6 +40,12 @@ def wait_for(what, probe, seconds=10.0):
             return found
         time.sleep(0.05)
     fail(f"timed out waiting for {what}")
+    return None
+
+
+def text_of(entry):
+    text = entry.queryText()
+    return text.getText(0, text.characterCount)
 
 
 def application():

@@ -10,7 +10,7 @@ import time
 
 import pyatspi
 
-from drive import application, expect, fail, find, lines, wait_for, window_by_name
+from drive import application, expect, fail, find, lines, text_of, wait_for, window_by_name
 
 owners = []
 
@@ -31,10 +31,6 @@ def middle_click(accessible):
     box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
                     str(box.y + box.height // 2), "click", "2"], check=True)
-
-
-def text_of(entry):
-    return entry.queryText().getText(0, -1)
 
 
 def main():

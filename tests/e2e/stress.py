@@ -9,7 +9,7 @@ import time
 
 import pyatspi
 
-from drive import application, expect, fail, find, lines, wait_for, window_by_name
+from drive import application, expect, fail, find, lines, text_of, wait_for, window_by_name
 
 REPORT_103 = ["Пищевая добавка E-103", "Краситель.", "Не разрешена к применению в России в связи",
               "с незавершенностью комплекса испытаний."]
@@ -22,11 +22,6 @@ def keys(window, names):
     for start in range(0, len(names), 2000):
         subprocess.run(["xdotool", "key", "--window", window, "--delay", "0"]
                        + names[start:start + 2000], check=True)
-
-
-def text_of(entry):
-    text = entry.queryText()
-    return text.getText(0, text.characterCount)
 
 
 def timed(what, probe, seconds):

@@ -7,13 +7,13 @@ Exits non-zero with a message on the first case that is not as it should be. Eve
 involves the modal about box closes the box when it fails, so a fault fails in seconds.
 """
 import subprocess
-import sys
 import threading
 import time
 
 import pyatspi
 
-from drive import HELP, application, find, lines, window_by_name
+from drive import (HELP, application, before_failing, expect, fail, find, lines, wait_for,
+                   window_by_name)
 
 REPORT_462 = ["Пищевая добавка E-462", "Стабилизатор.",
               "Вызывает растройство кишечника.Не разрешена к примене-",
@@ -37,29 +37,6 @@ def program():
     # GTK may register a second, empty application of the same name: take the one with windows.
     found = application()
     return found if found and found.childCount else None
-
-
-def fail(message):
-    close_boxes()
-    print("FAIL:", message)
-    sys.exit(1)
-
-
-def expect(what, actual, wanted):
-    if actual != wanted:
-        fail(f"{what}: got {actual!r}, wanted {wanted!r}")
-    print("ok:", what)
-
-
-def wait_for(what, probe, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.05)
-    fail(f"timed out waiting for {what}")
-    return None
 
 
 def x(*command):
@@ -245,6 +222,7 @@ CASES = [
 
 
 def main():
+    before_failing.append(close_boxes)
     window = Window()
     if not (window.entry and window.report and window.items):
         fail("entry, report list or menu bar not found by name")
