@@ -254,8 +254,13 @@ messages_russian)
     LC_ALL=ru_RU.UTF-8 run show 1020 102
     expect_code 1; expect_out "$r102"; expect_err "«1020» — не код пищевой добавки"
     LC_ALL= LANG=ru_RU.UTF-8 run scan "$work/missing"
-    # The C library's reason in Russian too, in Cyrillic rather than transliterated.
-    expect_err "не удаётся прочитать: Нет такого файла или каталога"
+    expect_err "не удаётся прочитать"
+    # Where the C library has its reasons in Russian, they come in Cyrillic, not transliterated.
+    # (Windows' runtime has them in English only.)
+    case "$cli" in
+    *-emulated) ;;
+    *) expect_err "не удаётся прочитать: Нет такого файла или каталога" ;;
+    esac
     LC_ALL=ru_RU.UTF-8 run --help
     grep -qF "Команды:" "$work/out" || fail "help in Russian"
     LC_ALL=C run show 1020
