@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -58,6 +59,18 @@ constexpr bool mayStartPrefix(char32_t c)
     for (std::size_t k = 0; k < 8; ++k)
         any |= unsigned(p[k] - U'1' < 9) | unsigned(p[k] == U'\n');
     return any != 0;
+}
+
+// The index of the first of the eight code points at p[0..8) that is a digit 1 to 9 or a line
+// feed, 8 when there is none.
+std::size_t firstDigitOrLineFeed(const char32_t *p)
+{
+    if (!digitOrLineFeed(p))
+        return 8;
+    unsigned found = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+        found |= (unsigned(p[k] - U'1' < 9) | unsigned(p[k] == U'\n')) << k;
+    return static_cast<std::size_t>(std::countr_zero(found));
 }
 
 template <typename At>
@@ -221,16 +234,18 @@ void MentionScanner::scan(bool last)
         1; // up to here each code point is looked at; from here blocks may be skipped
     while (i < end) {
         if (i >= closely && i + 8 <= end) {
-            if (!digitOrLineFeed(text + i)) {
-                const std::size_t run = i;
-                do
-                    i += 8;
-                while (i + 8 <= end && !digitOrLineFeed(text + i));
-                // A mention whose digit lies ahead may start in the last four code points skipped.
-                i = std::max(run, i - 4);
+            // Skip to the next digit or line feed, eight code points at a time.
+            const std::size_t run = i;
+            std::size_t at = firstDigitOrLineFeed(text + i);
+            while (at == 8 && i + 16 <= end) {
+                i += 8;
+                at = firstDigitOrLineFeed(text + i);
             }
-            // The block with the digit or line feed is looked at closely, all of it.
-            closely = i + 12;
+            // A mention holding that digit starts at most four code points before it; without
+            // one before the end, the rest is looked at closely.
+            const std::size_t next = i + at; // that digit or line feed, or the text not checked
+            closely = at == 8 ? end : next + 1;
+            i = next >= run + 4 ? next - 4 : run;
         }
         const char32_t c = text[i];
         if (c == U'\n') {

@@ -87,6 +87,12 @@ char32_t decodeSequence(const unsigned char *s, std::size_t length)
     }
 }
 
+// Eight bytes read as one machine word hold four two-byte characters when the bits these masks
+// pick out are 110 and 10 in turn.
+constexpr bool kLittle = std::endian::native == std::endian::little;
+constexpr std::uint64_t fourTwoByteMask = kLittle ? 0xC0E0C0E0C0E0C0E0u : 0xE0C0E0C0E0C0E0C0u;
+constexpr std::uint64_t fourTwoBytePattern = kLittle ? 0x80C080C080C080C0u : 0xC080C080C080C080u;
+
 class Utf8Converter final : public Converter
 {
 public:
@@ -110,6 +116,22 @@ public:
                 i += 8;
                 produced += 8;
                 continue;
+            }
+            // Four two-byte characters, as in a Cyrillic word: leads 110xxxxx and continuations
+            // 10xxxxxx in turn; an overlong lead (C0, C1) shows as a code point below 0x80.
+            if ((word & fourTwoByteMask) == fourTwoBytePattern) {
+                char32_t wide[4];
+                unsigned overlong = 0;
+                for (std::size_t k = 0; k < 4; ++k) {
+                    wide[k] = ((s[i + 2 * k] & 0x1Fu) << 6) | (s[i + 2 * k + 1] & 0x3Fu);
+                    overlong |= unsigned(wide[k] < 0x80);
+                }
+                if (overlong == 0) {
+                    std::memcpy(o + produced, wide, sizeof wide);
+                    i += 8;
+                    produced += 4;
+                    continue;
+                }
             }
             const unsigned char lead = s[i];
             if (lead < 0x80) {

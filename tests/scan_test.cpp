@@ -271,6 +271,10 @@ TEST(Encodings, InvalidBytesSeparateWordsAndNeverEndTheScan)
     EXPECT_EQ(forcedUtf8("\xC0\xAF\xED\xA0\x80\xF0\x9F"
                          "E330"),
               (std::vector<std::string>{"E330@8"}));
+    // "E330" in overlong two-byte forms, four in a row as a Cyrillic word's would be: eight
+    // replacements, no mention.
+    EXPECT_EQ(forcedUtf8(" \xC1\x85\xC0\xB3\xC0\xB3\xC0\xB0 E102"),
+              (std::vector<std::string>{"E102@11"}));
 }
 
 TEST(Encodings, NamedEncodingsComeFromThePlatform)
