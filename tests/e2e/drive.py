@@ -70,10 +70,10 @@ def window_by_name(name):
     return result.stdout.split()
 
 
-def click(accessible):
+def click(accessible, button=1):
     box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
-                    str(box.y + box.height // 2), "click", "1"], check=True)
+                    str(box.y + box.height // 2), "click", str(button)], check=True)
 
 
 def main():

@@ -10,7 +10,7 @@ import time
 
 import pyatspi
 
-from drive import application, expect, fail, find, lines, text_of, wait_for, window_by_name
+from drive import application, click, expect, fail, find, lines, text_of, wait_for, window_by_name
 
 owners = []
 
@@ -27,12 +27,6 @@ def offer(selection, text):
         ["xclip", "-o", "-selection", selection], capture_output=True).stdout == text.encode())
 
 
-def middle_click(accessible):
-    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
-                    str(box.y + box.height // 2), "click", "2"], check=True)
-
-
 def main():
     app = wait_for("the program on the accessibility bus", application)
     wait_for("the main window", lambda: find(app, pyatspi.ROLE_FRAME))
@@ -44,7 +38,7 @@ def main():
         fail("entry, report list or menu bar not found by name")
 
     offer("primary", "102\n")
-    middle_click(entry)
+    click(entry, button=2)
     wait_for("the report", lambda: lines(report) or None)
     expect("middle button pastes the first line", text_of(entry), "102")
     expect("its report", lines(report)[0], "Пищевая добавка E-102")
