@@ -76,6 +76,7 @@ public:
     }
 
     bool console() const { return console_; }
+    HANDLE handle() const { return handle_; }
 
 private:
     WriteStatus writeAll(const void *data, std::size_t bytes)
@@ -164,21 +165,91 @@ std::vector<std::string> StartUp(int argc, char **argv)
     return arguments;
 }
 
-std::FILE *OpenInput(const std::string &name)
+int OpenInput(const std::string &name)
 {
     const std::wstring wide = toUtf16(name);
     // Windows refuses to open a folder with "permission denied"; say what it is instead.
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         errno = EISDIR;
-        return nullptr;
+        return -1;
     }
-    return _wfopen(wide.c_str(), L"rb");
+    return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
 }
 
-std::FILE *StandardInput()
+void CloseInput(int input)
 {
-    return stdin;
+    _close(input);
+}
+
+int StandardInput()
+{
+    return _fileno(stdin);
+}
+
+ReadStatus ReadSome(int input, std::span<unsigned char> buffer, std::size_t &count)
+{
+    // A pipe tells that its reader has gone only when written to: an empty write asks it.
+    if (GetFileType(out.handle()) == FILE_TYPE_PIPE) {
+        DWORD written = 0;
+        if (!WriteFile(out.handle(), "", 0, &written, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+                error == ERROR_PIPE_NOT_CONNECTED)
+                return ReadStatus::OutputGone;
+        }
+    }
+    const unsigned size =
+        buffer.size() > (1u << 30) ? (1u << 30) : static_cast<unsigned>(buffer.size());
+    const int got = _read(input, buffer.data(), size);
+    if (got > 0) {
+        count = static_cast<std::size_t>(got);
+        return ReadStatus::Data;
+    }
+    return got == 0 ? ReadStatus::End : ReadStatus::Failed;
+}
+
+bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((toUtf16(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+        return false;
+    }
+    do {
+        const std::string name = toUtf8(found.cFileName);
+        if (name == "." || name == "..")
+            continue;
+        const DWORD attributes = found.dwFileAttributes;
+        EntryKind kind = EntryKind::File;
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            kind = EntryKind::Other; // links and junctions, which a walk does not follow
+        else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            kind = EntryKind::Folder;
+        entries.push_back(
+            {name, kind, name.starts_with('.') || (attributes & FILE_ATTRIBUTE_HIDDEN) != 0});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return true;
+}
+
+bool IsFolder(const std::string &name)
+{
+    const DWORD attributes = GetFileAttributesW(toUtf16(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool OutputIsColorTerminal()
+{
+    DWORD mode = 0;
+    return out.console() && GetConsoleMode(out.handle(), &mode) &&
+           SetConsoleMode(out.handle(), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+void KeepOutputUtf8()
+{
+    // Files and pipes get UTF-8 already, and a console its text as UTF-16.
 }
 
 WriteStatus WriteOut(std::string_view text)
