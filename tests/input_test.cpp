@@ -27,6 +27,17 @@ std::string label(std::size_t size)
     return text;
 }
 
+// ASCII text in UTF-16LE.
+std::string utf16le(std::string_view ascii)
+{
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
 std::vector<std::string> scanFile(std::FILE *file, std::size_t readSize)
 {
     std::vector<std::string> found;
@@ -62,22 +73,16 @@ TEST(Input, ALineIsReportedOnceItHasCome)
     // The writer sends a line and waits: its mention must be out before the next line comes.
     // Without a charset given, in UTF-16 with its mark and without one, and in Windows-1251.
     const std::vector<std::pair<std::string, std::string>> lines = {
+        {"E330\n", "E102\n"},
         {"\xEF\xBB\xBF"
          "E330\n",
          "E102\n"},
-        {std::string("\xFF\xFE"
-                     "E\0"
-                     "3\0"
-                     "3\0"
-                     "0\0"
-                     "\n\0",
-                     12),
-         std::string("E\0"
-                     "1\0"
-                     "0\0"
-                     "2\0"
-                     "\n\0",
-                     10)},
+        {"\xC5"
+         "330 \xF1\xEE\xEA\n",
+         "\xC5"
+         "102\n"},
+        {"\xFF\xFE" + utf16le("E330\n"), utf16le("E102\n")},
+        {utf16le("E330\n"), utf16le("E102\n")},
     };
     for (const auto &[first, second] : lines) {
         int ends[2];

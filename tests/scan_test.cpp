@@ -224,6 +224,53 @@ TEST(Encodings, ByteOrderMarksChooseAndAreNotCounted)
     EXPECT_EQ(encoding, "UTF-16BE");
 }
 
+TEST(Encodings, AMarkIsNoCharacterUnderAForcedEncodingEither)
+{
+    const std::vector<Hit> one = {{"330", 1, 1, "E330"}};
+    EXPECT_EQ(scanBytes("\xEF\xBB\xBF"
+                        "E330",
+                        0, OpenEncoding("UTF-8")),
+              one);
+    for (const char *name : {"UTF-16LE", "UTF-16"})
+        EXPECT_EQ(scanBytes(utf16(u"E330", true), 0, OpenEncoding(name)), one) << name;
+    EXPECT_EQ(scanBytes(utf16(u"E330", false), 0, OpenEncoding("UTF-16BE")), one);
+    // Only at the start: a no-break space of zero width later is a character, and a blank.
+    EXPECT_EQ(scanBytes("x\xEF\xBB\xBF"
+                        "E330",
+                        0, OpenEncoding("UTF-8")),
+              (std::vector<Hit>{{"330", 1, 3, "E330"}}));
+}
+
+TEST(Encodings, Utf16WithoutAMarkIsRecognised)
+{
+    std::string charset;
+    EXPECT_EQ(scanBytes(utf16(u"Состав: Е330\r\nE102", true, false), 0, nullptr, &charset),
+              (std::vector<Hit>{{"330", 1, 9, "Е330"}, {"102", 2, 1, "E102"}}));
+    EXPECT_EQ(charset, "UTF-16LE");
+    EXPECT_EQ(scanBytes(utf16(u"Сок Е330", false, false), 0, nullptr, &charset),
+              (std::vector<Hit>{{"330", 1, 5, "Е330"}}));
+    EXPECT_EQ(charset, "UTF-16BE");
+    // Text with NULs in it is not UTF-16 for that alone.
+    EXPECT_EQ(scanBytes(std::string_view("E330\0E102\0\0x", 12), 0, nullptr, &charset).size(), 2u);
+    EXPECT_EQ(charset, "UTF-8");
+}
+
+TEST(Mentions, EveryLineEndCounts)
+{
+    // LF, CR LF and a lone CR (old Mac files) each end one line.
+    EXPECT_EQ(scanBytes("E330\nx E102\r\n E211\rE110\r\rE129\n\rE160d"),
+              (std::vector<Hit>{{"330", 1, 1, "E330"},
+                                {"102", 2, 3, "E102"},
+                                {"211", 3, 2, "E211"},
+                                {"110", 4, 1, "E110"},
+                                {"129", 6, 1, "E129"},
+                                {"160d", 8, 1, "E160d"}}));
+    // A line break inside a mention counts too.
+    EXPECT_EQ(scanBytes("Е\r\n202 E-\r211\nE330"),
+              (std::vector<Hit>{
+                  {"202", 1, 1, "Е\r\n202"}, {"211", 2, 5, "E-\r211"}, {"330", 4, 1, "E330"}}));
+}
+
 TEST(Encodings, LoneSurrogatesAndHalfUnitsAreSeparators)
 {
     // A high surrogate with no low half, a low one alone, and half a code unit at the end.
@@ -248,22 +295,61 @@ TEST(Encodings, InvalidUtf8ChoosesWindows1251)
     EXPECT_EQ(hits, (std::vector<Hit>{{"330", 1, 11, "Е330"}}));
 }
 
-TEST(Encodings, OnlyTheFirst64KiBDecide)
+// The codes of the mentions in bytes, in order.
+std::vector<std::string> codesOf(std::string_view bytes, std::string *charset = nullptr)
 {
-    // Valid UTF-8 throughout the window, a Windows-1251 byte after it: still UTF-8, and the
-    // bad byte separates words.
-    std::string text(Decoder::kDetectionWindow - 1, 'x');
-    text += " \xC5"
-            "330 E102";
-    std::string encoding;
-    EXPECT_EQ(scanBytes(text, 0, nullptr, &encoding),
-              (std::vector<Hit>{{"102", 1, Decoder::kDetectionWindow + 6, "E102"}}));
-    EXPECT_EQ(encoding, "UTF-8");
-    // A two-byte character cut by the window's end is still valid UTF-8.
-    std::string cut(Decoder::kDetectionWindow - 1, 'x');
-    cut += "Е E330";
-    EXPECT_EQ(scanBytes(cut, 0, nullptr, &encoding).size(), 1u);
-    EXPECT_EQ(encoding, "UTF-8");
+    std::vector<std::string> codes;
+    for (const Hit &hit : scanBytes(bytes, 0, nullptr, charset))
+        codes.push_back(hit.code);
+    return codes;
+}
+
+TEST(Encodings, EachLineIsDecidedOnItsOwn)
+{
+    // A UTF-8 text with one Windows-1251 line after 64 KiB: each line read in its own charset.
+    std::string text;
+    while (text.size() < 70000)
+        text += "Состав: сахар, Е330, вода.\n";
+    text += "\xCA\xF0\xE0\xF1\xE8\xF2\xE5\xEB\xFC \xC5"
+            "102\r\nи Е211\n";
+    std::string charset;
+    const auto codes = codesOf(text, &charset);
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(codes.end() - 2, codes.end()),
+              (std::vector<std::string>{"102", "211"}));
+    EXPECT_EQ(charset, "UTF-8+CP1251");
+    EXPECT_EQ(codesOf("E330 \xC5"
+                      "102 caf\xC3\xA9",
+                      &charset),
+              (std::vector<std::string>{"330", "102"}));
+    EXPECT_EQ(charset, "CP1251");
+    EXPECT_EQ(codesOf("E330\n", &charset), std::vector<std::string>{"330"});
+    EXPECT_EQ(charset, "UTF-8");
+}
+
+TEST(Encodings, ALongLineIsDecidedIn64KiBPieces)
+{
+    // One line of 192 KiB: the pieces [0, 65536) and [65536, 131072) are decided apart, so a
+    // UTF-8 mention and a Windows-1251 one count only when their piece is read in their own.
+    std::string line(3 * 65536, ' ');
+    const auto put = [&](std::size_t at, std::string_view mention) {
+        line.replace(at, mention.size(), mention);
+    };
+    put(32768 - 30, "Е102"); // UTF-8, in a piece with Windows-1251 bytes: lost
+    put(32768 + 10, "\xC5"   // Windows-1251
+                    "330");
+    put(65536 - 10, "\xC5"
+                    "110");
+    put(65536 + 2, "Е211"); // UTF-8, in a piece of UTF-8 alone
+    line += "\n";
+    std::string charset;
+    EXPECT_EQ(codesOf(line, &charset), (std::vector<std::string>{"330", "110", "211"}));
+    EXPECT_EQ(charset, "UTF-8+CP1251");
+    // A character cut by a piece's end goes on in the next.
+    std::string cut(65535, ' ');
+    cut += "Е211 ";
+    EXPECT_EQ(codesOf(cut, &charset), std::vector<std::string>{"211"});
+    EXPECT_EQ(charset, "UTF-8");
 }
 
 TEST(Encodings, InvalidBytesSeparateWordsAndNeverEndTheScan)
