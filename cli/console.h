@@ -6,8 +6,7 @@
 // is UTF-8: on POSIX the locale's charset is turned into UTF-8 and back at this boundary.
 #pragma once
 
-#include <cstddef>
-#include <span>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,26 +18,16 @@ namespace korvena::cli {
 // returns the command-line arguments as UTF-8, the program's name first.
 std::vector<std::string> StartUp(int argc, char **argv);
 
-// Opens a file, named in UTF-8, for reading its bytes unchanged: a file descriptor, or -1 with
+// Opens a file, named in UTF-8, for reading its bytes unchanged. On failure returns nullptr with
 // errno set (EISDIR for a folder).
-int OpenInput(const std::string &name);
-void CloseInput(int input);
+std::FILE *OpenInput(const std::string &name);
 
 // Standard input, reading bytes unchanged.
-int StandardInput();
+std::FILE *StandardInput();
 
-enum class ReadStatus
-{
-    Data,       // `count` bytes arrived
-    End,        // the input has ended
-    Failed,     // errno tells why
-    OutputGone, // standard output's reader has gone: nothing written from now on is read
-};
-
-// Reads what has arrived, at most buffer.size() bytes and at least one, waiting for some when
-// none has. While it waits, it watches standard output, so that a scan whose reader has gone
-// stops even when it has nothing new to write.
-ReadStatus ReadSome(int input, std::span<unsigned char> buffer, std::size_t &count);
+// Whether standard output's reader has gone (a pipe whose reading end is closed), asked without
+// writing anything, so that a scan with nothing new to write still stops once nobody reads.
+bool OutputGone();
 
 enum class EntryKind
 {

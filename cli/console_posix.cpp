@@ -137,51 +137,28 @@ std::vector<std::string> StartUp(int argc, char **argv)
     return arguments;
 }
 
-int OpenInput(const std::string &name)
+std::FILE *OpenInput(const std::string &name)
 {
-    const int input = open(toSystem(name).c_str(), O_RDONLY | O_CLOEXEC);
+    std::FILE *input = std::fopen(toSystem(name).c_str(), "rb");
     struct stat info;
-    if (input >= 0 && fstat(input, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(input);
+    if (input && fstat(fileno(input), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(input);
         errno = EISDIR;
-        return -1;
+        return nullptr;
     }
     return input;
 }
 
-void CloseInput(int input)
+std::FILE *StandardInput()
 {
-    close(input);
+    return stdin;
 }
 
-int StandardInput()
+bool OutputGone()
 {
-    return STDIN_FILENO;
-}
-
-ReadStatus ReadSome(int input, std::span<unsigned char> buffer, std::size_t &count)
-{
-    for (;;) {
-        if (outputWatched) {
-            // A pipe whose reader has gone reports POLLERR on its writing end.
-            pollfd watched[2] = {{input, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
-            if (poll(watched, 2, -1) < 0 && errno != EINTR)
-                return ReadStatus::Failed;
-            if ((watched[1].revents & (POLLERR | POLLHUP)) != 0)
-                return ReadStatus::OutputGone;
-            if (watched[0].revents == 0)
-                continue;
-        }
-        const ssize_t got = read(input, buffer.data(), buffer.size());
-        if (got > 0) {
-            count = static_cast<std::size_t>(got);
-            return ReadStatus::Data;
-        }
-        if (got == 0)
-            return ReadStatus::End;
-        if (errno != EINTR)
-            return ReadStatus::Failed;
-    }
+    // A pipe whose reader has gone reports POLLERR on its writing end.
+    pollfd output = {STDOUT_FILENO, 0, 0};
+    return outputWatched && poll(&output, 1, 0) > 0 && (output.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries)

@@ -165,48 +165,34 @@ std::vector<std::string> StartUp(int argc, char **argv)
     return arguments;
 }
 
-int OpenInput(const std::string &name)
+std::FILE *OpenInput(const std::string &name)
 {
     const std::wstring wide = toUtf16(name);
     // Windows refuses to open a folder with "permission denied"; say what it is instead.
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         errno = EISDIR;
-        return -1;
+        return nullptr;
     }
-    return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY);
+    return _wfopen(wide.c_str(), L"rb");
 }
 
-void CloseInput(int input)
+std::FILE *StandardInput()
 {
-    _close(input);
+    return stdin;
 }
 
-int StandardInput()
-{
-    return _fileno(stdin);
-}
-
-ReadStatus ReadSome(int input, std::span<unsigned char> buffer, std::size_t &count)
+bool OutputGone()
 {
     // A pipe tells that its reader has gone only when written to: an empty write asks it.
-    if (GetFileType(out.handle()) == FILE_TYPE_PIPE) {
-        DWORD written = 0;
-        if (!WriteFile(out.handle(), "", 0, &written, nullptr)) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
-                error == ERROR_PIPE_NOT_CONNECTED)
-                return ReadStatus::OutputGone;
-        }
-    }
-    const unsigned size =
-        buffer.size() > (1u << 30) ? (1u << 30) : static_cast<unsigned>(buffer.size());
-    const int got = _read(input, buffer.data(), size);
-    if (got > 0) {
-        count = static_cast<std::size_t>(got);
-        return ReadStatus::Data;
-    }
-    return got == 0 ? ReadStatus::End : ReadStatus::Failed;
+    if (GetFileType(out.handle()) != FILE_TYPE_PIPE)
+        return false;
+    DWORD written = 0;
+    if (WriteFile(out.handle(), "", 0, &written, nullptr))
+        return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+           error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries)

@@ -7,10 +7,12 @@
 // to one printer as soon as the line holding them has come in.
 #include "console.h"
 #include "formats.h"
-#include "mentions.h"
+#include "input.h"
 #include "messages.h"
 #include "options.h"
-#include "unicode.h"
+#include "rules.h"
+#include "scanner.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,12 +85,11 @@ std::vector<std::string> codesFromStandardInput(bool &readable)
 {
     std::vector<std::string> codes;
     std::string text;
-    unsigned char buffer[4096];
+    char buffer[4096];
     std::size_t count = 0;
-    ReadStatus status;
-    while ((status = ReadSome(StandardInput(), buffer, count)) == ReadStatus::Data)
-        text.append(reinterpret_cast<const char *>(buffer), count);
-    readable = status != ReadStatus::Failed;
+    while ((count = std::fread(buffer, 1, sizeof buffer, StandardInput())) > 0)
+        text.append(buffer, count);
+    readable = !std::ferror(StandardInput());
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
@@ -164,17 +165,19 @@ int list(const Options &options)
 
 // ---- scan ---------------------------------------------------------------------------------------
 
-// Whether the first bytes of a file found by a walk say it is no text: a NUL byte, as ripgrep
-// decides, unless the NULs are those of UTF-16 (a byte-order mark, or every NUL on the same side
-// of its pair, as in ASCII written in UTF-16).
-bool looksBinary(std::span<const unsigned char> head)
+// Whether a file found by a walk is no text, as ripgrep decides: a NUL byte in its first bytes,
+// unless the NULs are those of UTF-16 (a byte-order mark, or every NUL on the same side of its
+// pair, as in ASCII written in UTF-16). The file is read again from its start afterwards.
+bool isBinary(std::FILE *stream)
 {
-    if (head.size() >= 2 &&
-        ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+    unsigned char head[8192];
+    const std::size_t size = std::fread(head, 1, sizeof head, stream);
+    std::rewind(stream);
+    if (size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
         return false;
     bool even = false;
     bool odd = false;
-    for (std::size_t i = 0; i < head.size(); ++i) {
+    for (std::size_t i = 0; i < size; ++i) {
         if (head[i] == 0)
             (i % 2 ? odd : even) = true;
     }
@@ -192,6 +195,8 @@ public:
         settings.nullSeparated = options.nullSeparated;
         settings.namesInCounts = options.recursive || options.operands.size() > 1;
         settings.color = options.format == Format::Grep && wantsColor(options.color);
+        withCharset_ = options.summary == Summary::None &&
+                       (options.format == Format::Json || options.format == Format::Jsonl);
         printer_ =
             MakePrinter(settings, [this](std::string_view text) { return out_.write(text); });
     }
@@ -268,23 +273,34 @@ private:
     void scanInput(const std::string &name, bool walked)
     {
         const bool standardInput = name == "-";
-        const int input = standardInput ? StandardInput() : OpenInput(name);
-        if (input < 0) {
+        std::FILE *stream = standardInput ? StandardInput() : OpenInput(name);
+        if (!stream) {
             unreadableInput(name, errno);
             return;
         }
+        if (walked && isBinary(stream)) {
+            std::fclose(stream);
+            return;
+        }
         bool skip = false;
+        std::string charset;
+        scan::TextScanner *reading = nullptr;
         const auto onMention = [&](const scan::Mention &mention) {
             if (skip || stop_)
                 return;
             const std::string text = scan::ToUtf8(mention.text);
+            const std::string code = mention.code.text();
+            if (withCharset_)
+                charset = reading->charset();
             MentionOut out{};
             out.file = name;
             out.line = mention.line;
             out.column = mention.column;
             out.text = text;
             out.record = mention.record;
-            out.code = mention.record->code;
+            // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
+            out.code = mention.record ? mention.record->code : std::string_view(code);
+            out.charset = charset;
             switch (printer_->mention(out)) {
             case Next::More:
                 break;
@@ -296,37 +312,26 @@ private:
                 break;
             }
         };
-        scan::TextScanner scanner(
-            onMention, options_.encoding ? scan::OpenEncoding(*options_.encoding) : nullptr);
-        std::vector<unsigned char> buffer(kReadSize);
-        bool first = true;
-        for (;;) {
-            std::size_t count = 0;
-            const ReadStatus status = ReadSome(input, buffer, count);
-            if (status == ReadStatus::OutputGone) {
-                out_.gone();
-                break;
-            }
-            if (status == ReadStatus::Failed) {
-                const int error = errno;
-                scanner.finish(); // what was read is still reported
-                unreadableInput(name, error);
-                break;
-            }
-            if (status == ReadStatus::End) {
-                scanner.finish();
-                break;
-            }
-            if (first && walked && looksBinary({buffer.data(), count}))
-                break;
-            first = false;
-            scanner.feed({buffer.data(), count});
-            // What the read brought is out before the next read waits.
+        const auto &encoding = options_.encoding;
+        scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr,
+                                  encoding ? *encoding : std::string());
+        reading = &scanner;
+        // After each read: what it brought is out before the next read waits, and the reading
+        // ends once nobody is left to read the output.
+        const bool read = ScanStream(stream, scanner, kReadSize, [&] {
             if (skip || stopped() || !out_.flush())
-                break;
-        }
+                return false;
+            if (OutputGone()) {
+                out_.gone();
+                return false;
+            }
+            return true;
+        });
+        const int error = errno;
         if (!standardInput)
-            CloseInput(input);
+            std::fclose(stream);
+        if (!read)
+            unreadableInput(name, error);
         printer_->endInput(name);
     }
 
@@ -335,6 +340,8 @@ private:
     std::unique_ptr<MentionPrinter> printer_;
     bool unreadable_ = false;
     bool stop_ = false;
+    // Only the JSON formats say which charset a mention was read in.
+    bool withCharset_ = false;
 };
 
 int scanFiles(const Options &options)

@@ -29,6 +29,8 @@ expect_err() { grep -qF -- "$1" <<<"$err" || fail "no message '$1' in: $err"; }
 r102=$'Пищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.\n'
 r160d=$'Пищевая добавка E-160d\nКраситель.\nНе разрешена к применению в России в связи\nс незавершенностью комплекса испытаний.\n'
 r330=$'Пищевая добавка E-330\nАнтиокислитель.\nВызывает раковые заболевания.\n'
+# A number the catalogue lacks is reported too, marked so.
+r1002=$'Пищевая добавка E-1002\nНет в каталоге.\n'
 r110=$'Пищевая добавка E-110\nКраситель.\nОпасная пищевая добавка.\n'
 label=$'Состав: вода, сахар, регулятор кислотности Е330,\nкраситель E-110, е 102, E1002, 330 г, Е330.\n'
 
@@ -39,9 +41,9 @@ show_text)
     run show E102 е-160D 'e 160d'
     expect_code 0; expect_out "$r102"$'\n'"$r160d"$'\n'"$r160d"; expect_no_err ;;
 show_no_code)
-    run show 1020 102 0102 102x E--102 160D
+    run show 1020 102 0102 102xy E--102 160D
     expect_code 1; expect_out "$r102"$'\n'"$r160d"
-    for bad in 1020 0102 102x E--102; do expect_err "\"$bad\" is no additive code"; done
+    for bad in 1020 0102 102xy E--102; do expect_err "\"$bad\" is no additive code"; done
     [ "$(wc -l <"$work/err")" = 4 ] || fail "one message per bad code: $err"
     run show 183
     expect_code 1; expect_out "" ;;
@@ -74,16 +76,16 @@ show_json)
 scan_text)
     printf '%s' "$label" >"$work/label.txt"
     run scan "$work/label.txt"
-    expect_code 0; expect_no_err; expect_out "$r330"$'\n'"$r110"$'\n'"$r102"
+    expect_code 0; expect_no_err; expect_out "$r330"$'\n'"$r110"$'\n'"$r102"$'\n'"$r1002"
     # Standard input, as "-" and as no file at all; the order is of first mention overall.
     out=$(printf 'E-110 E330' | "$cli" scan - "$work/label.txt"; echo .)
-    [ "$out" = "$r110"$'\n'"$r330"$'\n'"$r102." ] || fail "standard input first: $out"
+    [ "$out" = "$r110"$'\n'"$r330"$'\n'"$r102"$'\n'"$r1002." ] || fail "standard input first: $out"
     out=$(printf 'e 102' | "$cli" scan; echo .)
     [ "$out" = "$r102." ] || fail "no file reads standard input: $out" ;;
 scan_codes)
     printf '%s' "$label" >"$work/label.txt"
     run scan --format codes "$work/label.txt"
-    expect_code 0; expect_out $'330\n110\n102\n' ;;
+    expect_code 0; expect_out $'330\n110\n102\n1002\n' ;;
 scan_json)
     printf '%s' "$label" >"$work/label.txt"
     cd "$work" || exit 1
@@ -102,13 +104,15 @@ scan_json)
         "file": "label.txt",
         "line": 1,
         "column": 44,
-        "text": "Е330"
+        "text": "Е330",
+        "charset": "UTF-8"
       },
       {
         "file": "label.txt",
         "line": 2,
         "column": 39,
-        "text": "Е330"
+        "text": "Е330",
+        "charset": "UTF-8"
       }
     ]
   },
@@ -124,7 +128,8 @@ scan_json)
         "file": "label.txt",
         "line": 2,
         "column": 11,
-        "text": "E-110"
+        "text": "E-110",
+        "charset": "UTF-8"
       }
     ]
   },
@@ -140,7 +145,23 @@ scan_json)
         "file": "label.txt",
         "line": 2,
         "column": 18,
-        "text": "е 102"
+        "text": "е 102",
+        "charset": "UTF-8"
+      }
+    ]
+  },
+  {
+    "code": null,
+    "title": null,
+    "category": null,
+    "status": [],
+    "mentions": [
+      {
+        "file": "label.txt",
+        "line": 2,
+        "column": 25,
+        "text": "E1002",
+        "charset": "UTF-8"
       }
     ]
   }
@@ -191,10 +212,10 @@ encodings)
     printf '%s' "$label" | iconv -f UTF-8 -t KOI8-R >"$work/koi8.txt"
     for file in cp1251.txt utf16.txt; do
         run scan --format codes "$work/$file"
-        expect_code 0; expect_out $'330\n110\n102\n'
+        expect_code 0; expect_out $'330\n110\n102\n1002\n'
     done
     run scan --format codes --encoding KOI8-R "$work/koi8.txt"
-    expect_code 0; expect_out $'330\n110\n102\n'
+    expect_code 0; expect_out $'330\n110\n102\n1002\n'
     run scan --format json --encoding koi8-r "$work/koi8.txt"
     grep -qF '"column": 44' "$work/out" || fail "columns in characters of the decoded text"
     # Invalid bytes and NULs separate words and never end the scan.
@@ -256,7 +277,7 @@ scan_grep)
     cd "$work" || exit 1
     run scan --format grep label.txt
     expect_code 0; expect_no_err
-    expect_out $'label.txt:1:44: Е330 -> E-330 Пищевая добавка E-330\nlabel.txt:2:11: E-110 -> E-110 Пищевая добавка E-110\nlabel.txt:2:18: е 102 -> E-102 Пищевая добавка E-102\nlabel.txt:2:39: Е330 -> E-330 Пищевая добавка E-330\n'
+    expect_out $'label.txt:1:44: Е330 -> E-330 Пищевая добавка E-330\nlabel.txt:2:11: E-110 -> E-110 Пищевая добавка E-110\nlabel.txt:2:18: е 102 -> E-102 Пищевая добавка E-102\nlabel.txt:2:25: E1002 -> E-1002 Нет в каталоге.\nlabel.txt:2:39: Е330 -> E-330 Пищевая добавка E-330\n'
     # Colour only when asked for or on a terminal, and never under NO_COLOR unless asked for.
     run scan --format grep --color=always label.txt
     [ "$(head -1 "$work/out")" = $'\e[35mlabel.txt\e[0m:\e[32m1\e[0m:\e[32m44\e[0m: \e[1;31mЕ330\e[0m -> E-330 Пищевая добавка E-330' ] ||
@@ -282,7 +303,9 @@ scan_jsonl)
 import json, sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 records = [json.loads(line) for line in lines]
-assert [r["code"] for r in records] == ["330", "110", "102", "330"], records
+assert [r["code"] for r in records] == ["330", "110", "102", None, "330"], records
+assert records[3]["text"] == "E1002" and records[3]["title"] is None and records[3]["status"] == []
+assert all(r["charset"] == "UTF-8" for r in records)
 assert [(r["line"], r["column"], r["text"]) for r in records][:2] == [(1, 44, "Е330"), (2, 11, "E-110")]
 first = records[0]
 assert list(first)[:8] == ["file", "line", "column", "text", "code", "title", "category", "status"], first
