@@ -55,23 +55,61 @@ void addRecord(Json &object, const AdditiveRecord *record)
     object["status"] = std::move(status);
 }
 
-// Where a mention stands: line and column in a text, box and confidence in a picture.
-void addPlace(Json &object, const MentionOut &mention)
+// A string as JSON, quoted and escaped.
+std::string quoted(std::string_view text)
 {
-    object["file"] = mention.file;
+    return dump(Json(text), -1);
+}
+
+// A mention's own fields, written by hand (a JSON object a mention would cost more than the
+// scan): the file, where it stands (line and column in a text, box and confidence in a
+// picture), the text and the charset. `indent` is the margin of the fields in the indented
+// array, or empty for JSON Lines.
+std::string mentionFields(const MentionOut &mention, std::string_view indent)
+{
+    const bool pretty = !indent.empty();
+    const std::string separator = pretty ? ",\n" + std::string(indent) : ",";
+    const std::string_view colon = pretty ? ": " : ":";
+    std::string text;
+    const auto field = [&](std::string_view key, std::string_view value) {
+        if (!text.empty())
+            text += separator;
+        text += '"';
+        text += key;
+        text += '"';
+        text += colon;
+        text += value;
+    };
+    field("file", quoted(mention.file));
     if (mention.line)
-        object["line"] = *mention.line;
+        field("line", std::to_string(*mention.line));
     if (mention.column)
-        object["column"] = *mention.column;
+        field("column", std::to_string(*mention.column));
     if (mention.box) {
-        object["box"] = {{"x", mention.box->x},
-                         {"y", mention.box->y},
-                         {"width", mention.box->width},
-                         {"height", mention.box->height}};
+        const std::string inner = pretty ? separator + "  " : separator;
+        std::string box = pretty ? "{\n" + std::string(indent) + "  " : "{";
+        const std::pair<const char *, std::uint32_t> sides[] = {{"x", mention.box->x},
+                                                                {"y", mention.box->y},
+                                                                {"width", mention.box->width},
+                                                                {"height", mention.box->height}};
+        for (const auto &[key, value] : sides) {
+            if (box.back() != '{' && box.back() != ' ')
+                box += inner;
+            box += '"';
+            box += key;
+            box += '"';
+            box += colon;
+            box += std::to_string(value);
+        }
+        box += pretty ? "\n" + std::string(indent) + "}" : "}";
+        field("box", box);
     }
     if (mention.confidence)
-        object["confidence"] = *mention.confidence;
-    object["text"] = mention.text;
+        field("confidence", dump(Json(*mention.confidence), -1));
+    field("text", quoted(mention.text));
+    if (!mention.charset.empty())
+        field("charset", quoted(mention.charset));
+    return text;
 }
 
 // `text` with every line after the first indented by `spaces`.
@@ -281,13 +319,10 @@ private:
             const auto size = static_cast<std::size_t>(number(packed, at));
             mention.text = packed.substr(at, size);
             at += size;
-            Json object;
-            addPlace(object, mention);
-            if (!mention.charset.empty())
-                object["charset"] = mention.charset;
-            std::string text = first ? "\n      " : ",\n      ";
+            std::string text = first ? "\n      {\n        " : ",\n      {\n        ";
             first = false;
-            text += indented(dump(object, 2), 6);
+            text += mentionFields(mention, "        ");
+            text += "\n      }";
             if (!write(text))
                 return;
         }
@@ -308,13 +343,27 @@ public:
     Next mention(const MentionOut &mention) override
     {
         found_ = true;
-        Json object;
-        addPlace(object, mention);
-        addRecord(object, mention.record);
-        if (!mention.charset.empty())
-            object["charset"] = mention.charset;
-        return written(dump(object, -1) + "\n");
+        std::string line = "{" + mentionFields(mention, {});
+        // The record's fields are the same at every mention of it: written once, kept.
+        auto [at, added] = records_.try_emplace(mention.record);
+        if (added) {
+            Json object;
+            addRecord(object, mention.record);
+            at->second = dump(object, -1);
+            at->second.front() = ',';
+        }
+        const std::string_view record = at->second;
+        // The record's fields go between the text and the charset.
+        const auto charset =
+            mention.charset.empty() ? std::string::npos : line.rfind(",\"charset\"");
+        line.insert(charset == std::string::npos ? line.size() : charset,
+                    record.substr(0, record.size() - 1));
+        line += "}\n";
+        return written(line);
     }
+
+private:
+    std::unordered_map<const AdditiveRecord *, std::string> records_;
 };
 
 // FILE:LINE:COLUMN: TEXT -> E-CODE TITLE, the line editors and terminals jump from; coloured as

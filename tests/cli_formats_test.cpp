@@ -125,7 +125,7 @@ TEST(Json, EscapesFileNamesAndKeepsBadBytesReadable)
 
 // The packed mentions come back as they went in: numbers past one byte of the packing, a
 // picture's box and confidence instead of a line and column, the charset, a code the catalogue
-// lacks, and records in the order of their first mention.
+// lacks, and records in the order of their first mention. JSON Lines writes the same fields.
 TEST(Json, MentionsComeBackAsTheyWentIn)
 {
     PrintSettings json;
@@ -140,6 +140,13 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
     picture.code = "330";
     picture.record = FindRecord("330");
     MentionOut unknown = at("big.txt", 5, 1, "E1442", "1442");
+    PrintSettings lines;
+    lines.format = Format::Jsonl;
+    EXPECT_EQ(
+        printed(lines, {far, picture}),
+        R"({"file":"big.txt","line":4000000000,"column":300,"text":"E-102","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."],"charset":"KOI8-R"}
+{"file":"label.png","box":{"x":12,"y":700,"width":130,"height":40},"confidence":0.5,"text":"E330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+)");
     const std::string text = printed(json, {far, picture, unknown});
     EXPECT_EQ(text, R"([
   {
