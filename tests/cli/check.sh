@@ -393,6 +393,17 @@ charsets)
     grep -qF '"title": "Пищевая добавка E-102"' "$work/out" || fail "JSON under KOI8-R: $out"
     LC_ALL=ru_RU.UTF-8 run show 102
     expect_out "$r102" ;;
+out_of_memory)
+    # Memory running out ends the program with one message and exit status 2, not an abort:
+    # the JSON array's mentions of 8 MB of text outgrow a limit that the codes format keeps to.
+    yes 'E330 E102 E110 E211' | head -c 8000000 >"$work/many.txt"
+    (ulimit -v 30000 && exec "$cli" scan --format codes "$work/many.txt") >/dev/null 2>"$work/err"
+    code=$?
+    [ "$code" = 0 ] || fail "the codes format under the limit: exit code $code, $(cat "$work/err")"
+    (ulimit -v 30000 && exec "$cli" scan --format json "$work/many.txt") >/dev/null 2>"$work/err"
+    code=$?
+    [ "$code" = 2 ] || fail "exit code $code"
+    [ "$(cat "$work/err")" = "korvena-cli: out of memory" ] || fail "message: $(cat "$work/err")" ;;
 slow_input)
     # Each mention is out as soon as its line is in: the second line is only written once the
     # first line's report has been read back.
