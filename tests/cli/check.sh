@@ -379,6 +379,9 @@ charsets)
     LC_ALL=ru_RU.CP1251 run show "$(printf 'Е-102' | iconv -t CP1251)"
     expect_code 0
     [ "$(iconv -f CP1251 <"$work/out")" = "${r102%$'\n'}" ] || fail "CP1251: $(iconv -f CP1251 <"$work/out")"
+    printf 'Е-102\n' | iconv -t CP1251 >"$work/codes"
+    LC_ALL=ru_RU.CP1251 run show --format codes - <"$work/codes"
+    expect_code 0; expect_out $'102\n'
     LC_ALL=ru_RU.KOI8-R run show 1020 330
     [ "$(iconv -f KOI8-R <"$work/out")" = "${r330%$'\n'}" ] || fail "KOI8-R output: $out"
     [ "$(iconv -f KOI8-R <"$work/err")" = "korvena-cli: <<1020>> -- не код пищевой добавки" ] ||
