@@ -86,6 +86,10 @@ class MentionForms : public ::testing::TestWithParam<Form>
 TEST_P(MentionForms, FindsExactlyTheseMentions)
 {
     EXPECT_EQ(codesIn(GetParam().text), GetParam().found) << GetParam().text;
+    // Amid long runs without digits, where the scanner skips ahead to the next digit.
+    const std::string filler(40, ' ');
+    EXPECT_EQ(codesIn(filler + "x, " + GetParam().text + " ," + filler), GetParam().found)
+        << GetParam().text;
 }
 
 const Form kForms[] = {
@@ -119,7 +123,39 @@ const Form kForms[] = {
     {"in_punctuation", "(E330),E102;", {"330=E330", "102=E102"}},
     {"after_dash_word", "-E330", {"330=E330"}},
     {"several", "сахар, Е330, краситель E-102 и INS 211", {"330=Е330", "102=E-102", "211=INS 211"}},
+    // The forms labels print: a line break, blanks of every kind, dashes, full width.
+    {"line_break_lf", "Е\n202", {"202=Е\n202"}},
+    {"line_break_after_hyphen", "Е-\n211", {"211=Е-\n211"}},
+    {"line_break_crlf", "E\r\n211", {"211=E\r\n211"}},
+    {"cyrillic_letter_after", "Е160а Е150с Е160д", {"160=Е160а", "150=Е150с", "160d=Е160д"}},
+    {"thin_space", "E\u2009330", {"330=E\u2009330"}},
+    {"figure_space", "E\u2007330", {"330=E\u2007330"}},
+    {"zero_width_space", "E\u200B330", {"330=E\u200B330"}},
+    {"soft_hyphen", "E\u00AD330", {"330=E\u00AD330"}},
+    {"em_dash", "Е\u2014129", {"129=Е\u2014129"}},
+    {"spaced_em_dash", "Е \u2014 129", {"129=Е \u2014 129"}},
+    {"spaced_hyphen_476", "E - 476", {"476=E - 476"}},
+    {"two_spaces", "E  330", {"330=E  330"}},
+    {"full_width", "\uFF25\uFF13\uFF13\uFF10", {"330=\uFF25\uFF13\uFF13\uFF10"}},
+    {"full_width_small_and_dash",
+     "\uFF45\uFF0D\uFF11\uFF10\uFF12",
+     {"102=\uFF45\uFF0D\uFF11\uFF10\uFF12"}},
+    {"longest_gap",
+     "INS -  330 E\u2009\u2009\u2013\u2009211",
+     {"330=INS -  330", "211=E\u2009\u2009\u2013\u2009211"}},
+    {"longest_gap_line_break", "INS - \n330", {"330=INS - \n330"}},
+    {"nine_hundreds", "E900 E951 E999", {"900=E900", "951=E951", "999=E999"}},
+    {"not_in_catalogue", "E1442 E1200 E1422", {"?1442=E1442", "?1200=E1200", "?1422=E1422"}},
+    {"slash_between_codes", "Е471/Е472", {"471=Е471", "472=Е472"}},
     // Near misses.
+    {"gap_too_long", "E     330 E -  - 330", {}},
+    {"gap_too_long_with_crlf", "E   \r\n330", {}},
+    {"two_line_breaks", "E\n\n330 E\r\r330", {}},
+    {"vitamin_latin", "Vitamin E 400 IU, vitamine E 120", {}},
+    {"vitamin_cyrillic", "Витамин Е 100 мг, витамина Е\n120, вітамін Е 200", {}},
+    {"units_after", "E 400 IU, Е 100 мг, E 120 mg, Е 300 %, E 250 kcal", {}},
+    {"address", "info@e330.ru www.e102.com e330_x", {}},
+    {"cyrillic_letter_not_read", "Е330ф Е330г", {}},
     {"two_dashes", "E--330 E-\u2013330", {}},
     {"spaced_hyphen", "E - 330", {"330=E - 330"}},
     {"line_break_in_gap", "E\n330", {"330=E\n330"}},
@@ -142,6 +178,34 @@ const Form kForms[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MentionForms, ::testing::ValuesIn(kForms),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// ---- Labels as printed ----------------------------------------------------------------------
+
+struct Label
+{
+    const char *name;
+    const char *text;
+    std::vector<std::string> codes;
+    friend void PrintTo(const Label &label, std::ostream *out) { *out << label.name; }
+};
+
+const Label kLabels[] = {
+#include "labels.inc"
+};
+
+class Labels : public ::testing::TestWithParam<Label>
+{};
+
+TEST_P(Labels, FindWhatACarefulReaderFinds)
+{
+    std::vector<std::string> codes;
+    for (const Hit &hit : scanBytes(GetParam().text))
+        codes.push_back(hit.code);
+    EXPECT_EQ(codes, GetParam().codes) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Labels, ::testing::ValuesIn(kLabels),
                          [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Mentions, NulInTheMiddleIsASeparator)
@@ -401,7 +465,7 @@ std::u32string labelText()
     const std::u32string parts[] = {
         U"Состав: вода, сахар, регулятор кислотности Е330, краситель E-110 (Sunset Yellow), ",
         U"консервант е 211, INS 160a(ii), E160d; стабилизатор E\u00A0412, E1002, 330 г.\n",
-        U"Ingredients: water, sugar, acid E-330, colour e\u2011102 and E150c.\r\n",
+        U"Ingredients: water \U0001F4A7, sugar, acid E-330, colour e\u2011102 and E150c.\r\n",
     };
     std::u32string text;
     for (int k = 0; text.size() < 3 * MentionScanner::kBlock; ++k)
