@@ -116,8 +116,8 @@ void Decoder::start(bool end)
     } else {
         // The first line of four bytes or more decides (so that the choice is the same however
         // the bytes come): wait for its end, or for the window to fill.
-        const auto lineEnd =
-            std::find_if(head.begin() + std::min<long>(3, std::ssize(head)), head.end(), isLineEnd);
+        const auto lineEnd = std::find_if(
+            head.begin() + std::min<std::ptrdiff_t>(3, std::ssize(head)), head.end(), isLineEnd);
         const bool enough = end || head.size() >= kWindow;
         if (!enough && lineEnd == head.end())
             return;

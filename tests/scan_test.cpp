@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The scanner: which texts are mentions and what they name, the encodings the bytes come in,
 // and that bytes arriving in pieces of any size give the same mentions as one piece.
+#include "charsets.h"
 #include "decoder.h"
 #include "rules.h"
 #include "scanner.h"
 #include "utf16.h"
 #include "utf8.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -414,6 +416,55 @@ TEST(Encodings, ALongLineIsDecidedIn64KiBPieces)
     cut += "Е211 ";
     EXPECT_EQ(codesOf(cut, &charset), std::vector<std::string>{"211"});
     EXPECT_EQ(charset, "UTF-8");
+}
+
+// Text in one of the 8-bit Cyrillic charsets, through the inverse of its table.
+std::string encode8(std::u32string_view text, const ByteCharset &charset)
+{
+    std::string bytes;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const auto at = std::find(charset.upper.begin(), charset.upper.end(), c);
+        EXPECT_NE(at, charset.upper.end())
+            << charset.name << " lacks U+" << std::hex << unsigned(c);
+        bytes += static_cast<char>(0x80 + (at - charset.upper.begin()));
+    }
+    return bytes;
+}
+
+TEST(Encodings, The8BitCharsetIsToldFromTheText)
+{
+    struct Text
+    {
+        const char *name;
+        std::u32string text;
+        bool ukrainian; // letters KOI8-R and CP866 lack
+    };
+    const Text texts[] = {
+        {"label", U"Состав: вода, сахар, регулятор кислотности Е330, консервант Е211.\n", false},
+        {"short", U"Краситель Е102\n", false},
+        {"ukrainian", U"Склад: цукор, вода, барвник Е129, консервант Е211, стабілізатор Е412.\n",
+         true},
+        {"lines",
+         U"Пищевая ценность на 100 г: белки 1 г, углеводы 12 г.\r\nХранить при температуре не "
+         U"выше 25 градусов. Содержит Е330 и Е102.\r\n",
+         false},
+    };
+    for (const ByteCharset &charset : ByteCharsets()) {
+        for (const Text &text : texts) {
+            if (text.ukrainian && (charset.name == "KOI8-R" || charset.name == "CP866"))
+                continue;
+            std::string read;
+            std::vector<Hit> hits = scanBytes(encode8(text.text, charset), 0, nullptr, &read);
+            EXPECT_EQ(read, charset.name) << text.name;
+            ASSERT_FALSE(hits.empty()) << charset.name << " " << text.name;
+            EXPECT_EQ(hits.back().text, ToUtf8(std::u32string(1, U'Е')) + hits.back().code)
+                << charset.name << " " << text.name;
+        }
+    }
 }
 
 TEST(Encodings, InvalidBytesSeparateWordsAndNeverEndTheScan)
