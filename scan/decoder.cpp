@@ -26,7 +26,7 @@ enum class Guess
 {
     No,
     Yes,
-    Maybe, // too few code units to tell
+    Maybe, // too few code units to tell: not UTF-16
 };
 
 // Whether bytes look like UTF-16 text in this byte order: nine in ten code units are ASCII
@@ -114,14 +114,18 @@ void Decoder::start(bool end)
                         mayBecome(head, {0xFE, 0xFF}))) {
         return;
     } else {
-        // The first line decides: wait for its end, or for the window to fill.
+        // The first line of four bytes or more decides (so that the choice is the same however
+        // the bytes come): wait for its end, or for the window to fill.
+        const auto lineEnd = std::find_if(
+            head.begin() + std::min<std::ptrdiff_t>(3, std::ssize(head)), head.end(), isLineEnd);
         const bool enough = end || head.size() >= kWindow;
-        if (!enough && std::none_of(head.begin(), head.end(), isLineEnd))
+        if (!enough && lineEnd == head.end())
             return;
-        const Guess little = looksUtf16(head, true);
-        const Guess big = looksUtf16(head, false);
-        if (!enough && (little == Guess::Maybe || big == Guess::Maybe))
-            return;
+        const auto sample = lineEnd != head.end()
+                                ? head.first(static_cast<std::size_t>(lineEnd - head.begin()) + 1)
+                                : head.first(std::min(head.size(), kWindow));
+        const Guess little = looksUtf16(sample, true);
+        const Guess big = looksUtf16(sample, false);
         if ((little == Guess::Yes) != (big == Guess::Yes)) {
             converter_ =
                 MakeUtf16Converter(little == Guess::Yes ? std::endian::little : std::endian::big);

@@ -15,6 +15,27 @@
 #include <unistd.h>
 #endif
 
+#ifdef _WIN32
+namespace {
+int pipe(int ends[2])
+{
+    return _pipe(ends, 4096, _O_BINARY);
+}
+long write(int fd, const void *data, std::size_t size)
+{
+    return _write(fd, data, static_cast<unsigned>(size));
+}
+int close(int fd)
+{
+    return _close(fd);
+}
+std::FILE *fdopen(int fd, const char *mode)
+{
+    return _fdopen(fd, mode);
+}
+} // namespace
+#endif
+
 namespace {
 
 using namespace korvena;
@@ -86,13 +107,8 @@ TEST(Input, ALineIsReportedOnceItHasCome)
     };
     for (const auto &[first, second] : lines) {
         int ends[2];
-#ifdef _WIN32
-        ASSERT_EQ(_pipe(ends, 4096, _O_BINARY), 0);
-#else
         ASSERT_EQ(pipe(ends), 0);
-#endif
-        ASSERT_EQ(write(ends[1], first.data(), static_cast<unsigned>(first.size())),
-                  static_cast<long>(first.size()));
+        ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<long>(first.size()));
         std::FILE *reading = fdopen(ends[0], "rb");
         ASSERT_NE(reading, nullptr);
         std::vector<std::string> found;
@@ -101,7 +117,7 @@ TEST(Input, ALineIsReportedOnceItHasCome)
         const bool read = cli::ScanStream(reading, scanner, 64 * 1024, [&] {
             if (++reads == 1) {
                 EXPECT_EQ(found, std::vector<std::string>{"330"}) << first;
-                write(ends[1], second.data(), static_cast<unsigned>(second.size()));
+                write(ends[1], second.data(), second.size());
                 close(ends[1]);
             }
             return true;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The scanner: which texts are mentions and what they name, the encodings the bytes come in,
 // and that bytes arriving in pieces of any size give the same mentions as one piece.
+#include "charsets.h"
 #include "decoder.h"
 #include "rules.h"
 #include "scanner.h"
 #include "utf16.h"
 #include "utf8.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -86,6 +88,10 @@ class MentionForms : public ::testing::TestWithParam<Form>
 TEST_P(MentionForms, FindsExactlyTheseMentions)
 {
     EXPECT_EQ(codesIn(GetParam().text), GetParam().found) << GetParam().text;
+    // Amid long runs without digits, where the scanner skips ahead to the next digit.
+    const std::string filler(40, ' ');
+    EXPECT_EQ(codesIn(filler + "x, " + GetParam().text + " ," + filler), GetParam().found)
+        << GetParam().text;
 }
 
 const Form kForms[] = {
@@ -119,7 +125,40 @@ const Form kForms[] = {
     {"in_punctuation", "(E330),E102;", {"330=E330", "102=E102"}},
     {"after_dash_word", "-E330", {"330=E330"}},
     {"several", "сахар, Е330, краситель E-102 и INS 211", {"330=Е330", "102=E-102", "211=INS 211"}},
+    // The forms labels print: a line break, blanks of every kind, dashes, full width.
+    {"line_break_lf", "Е\n202", {"202=Е\n202"}},
+    {"line_break_after_hyphen", "Е-\n211", {"211=Е-\n211"}},
+    {"line_break_crlf", "E\r\n211", {"211=E\r\n211"}},
+    {"cyrillic_letter_after", "Е160а Е150с Е160д", {"160=Е160а", "150=Е150с", "160d=Е160д"}},
+    {"thin_space", "E\u2009330", {"330=E\u2009330"}},
+    {"figure_space", "E\u2007330", {"330=E\u2007330"}},
+    {"zero_width_space", "E\u200B330", {"330=E\u200B330"}},
+    {"soft_hyphen", "E\u00AD330", {"330=E\u00AD330"}},
+    {"em_dash", "Е\u2014129", {"129=Е\u2014129"}},
+    {"spaced_em_dash", "Е \u2014 129", {"129=Е \u2014 129"}},
+    {"spaced_hyphen_476", "E - 476", {"476=E - 476"}},
+    {"two_spaces", "E  330", {"330=E  330"}},
+    {"full_width", "\uFF25\uFF13\uFF13\uFF10", {"330=\uFF25\uFF13\uFF13\uFF10"}},
+    {"full_width_small_and_dash",
+     "\uFF45\uFF0D\uFF11\uFF10\uFF12",
+     {"102=\uFF45\uFF0D\uFF11\uFF10\uFF12"}},
+    {"longest_gap",
+     "INS -  330 E\u2009\u2009\u2013\u2009211",
+     {"330=INS -  330", "211=E\u2009\u2009\u2013\u2009211"}},
+    {"longest_gap_line_break", "INS - \n330", {"330=INS - \n330"}},
+    {"nine_hundreds", "E900 E951 E999", {"900=E900", "951=E951", "999=E999"}},
+    {"not_in_catalogue", "E1442 E1200 E1422", {"?1442=E1442", "?1200=E1200", "?1422=E1422"}},
+    {"long_word_before", "Multivitaminsäfte E 330", {"330=E 330"}},
+    {"slash_between_codes", "Е471/Е472", {"471=Е471", "472=Е472"}},
     // Near misses.
+    {"gap_too_long", "E     330 E -  - 330", {}},
+    {"gap_too_long_with_crlf", "E   \r\n330", {}},
+    {"two_line_breaks", "E\n\n330 E\r\r330", {}},
+    {"vitamin_latin", "Vitamin E 400 IU, vitamine E 120", {}},
+    {"vitamin_cyrillic", "Витамин Е 100 мг, витамина Е\n120, вітамін Е 200", {}},
+    {"units_after", "E 400 IU, Е 100 мг, E 120  mg, Е 300 %, E 250 kcal", {}},
+    {"address", "info@e330.ru www.e102.com e330_x e211.ru", {}},
+    {"cyrillic_letter_not_read", "Е330ф Е330г", {}},
     {"two_dashes", "E--330 E-\u2013330", {}},
     {"spaced_hyphen", "E - 330", {"330=E - 330"}},
     {"line_break_in_gap", "E\n330", {"330=E\n330"}},
@@ -142,6 +181,34 @@ const Form kForms[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MentionForms, ::testing::ValuesIn(kForms),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// ---- Labels as printed ----------------------------------------------------------------------
+
+struct Label
+{
+    const char *name;
+    const char *text;
+    std::vector<std::string> codes;
+    friend void PrintTo(const Label &label, std::ostream *out) { *out << label.name; }
+};
+
+const Label kLabels[] = {
+#include "labels.inc"
+};
+
+class Labels : public ::testing::TestWithParam<Label>
+{};
+
+TEST_P(Labels, FindWhatACarefulReaderFinds)
+{
+    std::vector<std::string> codes;
+    for (const Hit &hit : scanBytes(GetParam().text))
+        codes.push_back(hit.code);
+    EXPECT_EQ(codes, GetParam().codes) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Labels, ::testing::ValuesIn(kLabels),
                          [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Mentions, NulInTheMiddleIsASeparator)
@@ -250,6 +317,10 @@ TEST(Encodings, Utf16WithoutAMarkIsRecognised)
     EXPECT_EQ(scanBytes(utf16(u"Сок Е330", false, false), 0, nullptr, &charset),
               (std::vector<Hit>{{"330", 1, 5, "Е330"}}));
     EXPECT_EQ(charset, "UTF-16BE");
+    // An empty first line is too short to tell: the next line decides.
+    EXPECT_EQ(scanBytes(utf16(u"\nСок Е330", true, false), 0, nullptr, &charset),
+              (std::vector<Hit>{{"330", 2, 5, "Е330"}}));
+    EXPECT_EQ(charset, "UTF-16LE");
     // Text with NULs in it is not UTF-16 for that alone.
     EXPECT_EQ(scanBytes(std::string_view("E330\0E102\0\0x", 12), 0, nullptr, &charset).size(), 2u);
     EXPECT_EQ(charset, "UTF-8");
@@ -265,6 +336,10 @@ TEST(Mentions, EveryLineEndCounts)
                                 {"110", 4, 1, "E110"},
                                 {"129", 6, 1, "E129"},
                                 {"160d", 8, 1, "E160d"}}));
+    // Long lines without digits, which the scanner skips through, end at a CR all the same.
+    const std::string line(40, 'a');
+    EXPECT_EQ(scanBytes(line + "\r" + line + "\r\r" + line + " E330", 0, MakeUtf8Converter()),
+              (std::vector<Hit>{{"330", 4, 42, "E330"}}));
     // A line break inside a mention counts too.
     EXPECT_EQ(scanBytes("Е\r\n202 E-\r211\nE330"),
               (std::vector<Hit>{
@@ -352,6 +427,55 @@ TEST(Encodings, ALongLineIsDecidedIn64KiBPieces)
     EXPECT_EQ(charset, "UTF-8");
 }
 
+// Text in one of the 8-bit Cyrillic charsets, through the inverse of its table.
+std::string encode8(std::u32string_view text, const ByteCharset &charset)
+{
+    std::string bytes;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const auto at = std::find(charset.upper.begin(), charset.upper.end(), c);
+        EXPECT_NE(at, charset.upper.end())
+            << charset.name << " lacks U+" << std::hex << unsigned(c);
+        bytes += static_cast<char>(0x80 + (at - charset.upper.begin()));
+    }
+    return bytes;
+}
+
+TEST(Encodings, The8BitCharsetIsToldFromTheText)
+{
+    struct Text
+    {
+        const char *name;
+        std::u32string text;
+        bool ukrainian; // letters KOI8-R and CP866 lack
+    };
+    const Text texts[] = {
+        {"label", U"Состав: вода, сахар, регулятор кислотности Е330, консервант Е211.\n", false},
+        {"short", U"Краситель Е102\n", false},
+        {"ukrainian", U"Склад: цукор, вода, барвник Е129, консервант Е211, стабілізатор Е412.\n",
+         true},
+        {"lines",
+         U"Пищевая ценность на 100 г: белки 1 г, углеводы 12 г.\r\nХранить при температуре не "
+         U"выше 25 градусов. Содержит Е330 и Е102.\r\n",
+         false},
+    };
+    for (const ByteCharset &charset : ByteCharsets()) {
+        for (const Text &text : texts) {
+            if (text.ukrainian && (charset.name == "KOI8-R" || charset.name == "CP866"))
+                continue;
+            std::string read;
+            std::vector<Hit> hits = scanBytes(encode8(text.text, charset), 0, nullptr, &read);
+            EXPECT_EQ(read, charset.name) << text.name;
+            ASSERT_FALSE(hits.empty()) << charset.name << " " << text.name;
+            EXPECT_EQ(hits.back().text, ToUtf8(std::u32string(1, U'Е')) + hits.back().code)
+                << charset.name << " " << text.name;
+        }
+    }
+}
+
 TEST(Encodings, InvalidBytesSeparateWordsAndNeverEndTheScan)
 {
     const auto forcedUtf8 = [](std::string_view bytes) {
@@ -401,7 +525,7 @@ std::u32string labelText()
     const std::u32string parts[] = {
         U"Состав: вода, сахар, регулятор кислотности Е330, краситель E-110 (Sunset Yellow), ",
         U"консервант е 211, INS 160a(ii), E160d; стабилизатор E\u00A0412, E1002, 330 г.\n",
-        U"Ingredients: water, sugar, acid E-330, colour e\u2011102 and E150c.\r\n",
+        U"Ingredients: water \U0001F4A7, sugar, acid E-330, colour e\u2011102 and E150c.\r\n",
     };
     std::u32string text;
     for (int k = 0; text.size() < 3 * MentionScanner::kBlock; ++k)
