@@ -409,18 +409,27 @@ out_of_memory)
     [ "$(cat "$work/err")" = "korvena-cli: out of memory" ] || fail "message: $(cat "$work/err")" ;;
 slow_input)
     # Each mention is out as soon as its line is in: the second line is only written once the
-    # first line's report has been read back.
+    # first line's report has been read back. Bytes choosing their charset, with a mark, or
+    # named by --encoding alike.
     mkfifo "$work/in" "$work/out.fifo"
-    "$cli" scan --format codes <"$work/in" >"$work/out.fifo" 2>"$work/err" &
-    exec 3>"$work/in" 4<"$work/out.fifo"
-    printf 'E330\n' >&3
-    IFS= read -r -t 60 first <&4 || fail "no answer before the input ends"
-    printf 'E102 ' >&3
-    printf '\n' >&3
-    IFS= read -r -t 60 second <&4 || fail "no answer to the second line"
-    exec 3>&-
-    wait
-    [ "$first|$second" = "330|102" ] || fail "answers: $first|$second"
+    for variant in "plain|" "mark|\xef\xbb\xbf" "named|" "utf16|\xff\xfe"; do
+        name=${variant%%|*}
+        set --
+        [ "$name" = named ] && set -- --encoding KOI8-R
+        [ "$name" = utf16 ] && set -- --encoding UTF-16LE
+        "$cli" scan --format codes "$@" <"$work/in" >"$work/out.fifo" 2>"$work/err" &
+        exec 3>"$work/in" 4<"$work/out.fifo"
+        encode() { if [ "$name" = utf16 ]; then iconv -t UTF-16LE; else cat; fi; }
+        printf "${variant#*|}" >&3
+        printf 'E330\n' | encode >&3
+        first= second=
+        IFS= read -r -t 60 first <&4 || fail "$name: no answer before the input ends"
+        printf 'E102 \n' | encode >&3
+        IFS= read -r -t 60 second <&4 || fail "$name: no answer to the second line"
+        exec 3>&- 4<&-
+        wait
+        [ "$first|$second" = "330|102" ] || fail "$name: answers $first|$second"
+    done
     # Once the reader has gone the scan stops, even when it has nothing new to write. (Wine
     # gives the program the shell's pipe, which no Windows call can ask about its reader.)
     case "$cli" in *-emulated) [ "$failures" = 0 ] || exit 1; echo "ok $case_name"; exit 0 ;; esac
