@@ -65,10 +65,11 @@ double likelihood(char32_t c)
 {
     if (c >= U'\u0430' && c <= U'\u044F')
         return kLetterFrequency[c - U'\u0430'];
-    if (c == U'\u0415')
-        return kLetterFrequency[5]; // the capital Е of every additive code, as often as е
+    // Capitals as often as their small letters: a line in capitals ("СОСТАВ:") is read by its
+    // letters, not taken for small letters of the charset that has the cases the other way
+    // round (CP1251 and KOI8-R do).
     if (c >= U'\u0410' && c <= U'\u042F')
-        return kLetterFrequency[c - U'\u0410'] * 0.1; // capitals start words, a few of them
+        return kLetterFrequency[c - U'\u0410'];
     switch (c) {
     case U'\u0451': // ё
     case U'\u0454': // є
