@@ -115,16 +115,6 @@ const std::array<std::array<double, 128>, kByteCharsetCount> &byteScores()
     return scores;
 }
 
-std::string folded(std::string_view name)
-{
-    std::string key;
-    for (const char c : name) {
-        if (c != '-' && c != '_')
-            key += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
-    return key;
-}
-
 // Every spelling of the charsets read by tables here, folded, and which one it names.
 struct Alias
 {
@@ -159,7 +149,7 @@ std::unique_ptr<Converter> OpenEncoding(std::string_view name)
 {
     if (name.empty())
         return nullptr;
-    const std::string key = folded(name);
+    const std::string key = FoldedEncodingName(name);
     if (key == "UTF8" || key == "CP65001")
         return MakeUtf8Converter();
     if (key == "UTF16LE" || key == "UCS2LE")
@@ -177,7 +167,12 @@ std::unique_ptr<Converter> OpenEncoding(std::string_view name)
 
 std::string FoldedEncodingName(std::string_view name)
 {
-    return folded(name);
+    std::string key;
+    for (const char c : name) {
+        if (c != '-' && c != '_')
+            key += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return key;
 }
 
 void CharsetGuess::add(std::span<const unsigned char> bytes)
