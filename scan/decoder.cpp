@@ -150,7 +150,7 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
         if (line_.empty()) {
             // Most text is UTF-8 through and through: the whole lines before the first byte
             // that is not go through in one conversion, as line by line they would.
-            const std::size_t valid = validUtf8Prefix(bytes);
+            const std::size_t valid = ValidUtf8Prefix(bytes);
             const auto lineEnd = std::find_if(
                 std::make_reverse_iterator(bytes.begin() + static_cast<std::ptrdiff_t>(valid)),
                 bytes.rend(), isLineEnd);
@@ -192,10 +192,10 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 
 void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end)
 {
-    const std::size_t valid = validUtf8Prefix(line);
+    const std::size_t valid = ValidUtf8Prefix(line);
     std::size_t carried = 0;
     if (valid < line.size() && cut &&
-        decodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
+        DecodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
         carried = line.size() - valid; // a character cut by the piece's end goes on in the next
     if (valid + carried == line.size()) {
         decodeUtf8Lines(line.first(valid));

@@ -135,12 +135,12 @@ public:
 
 } // namespace
 
-Utf8Char decodeUtf8(const unsigned char *s, std::size_t available)
+Utf8Char DecodeUtf8(const unsigned char *s, std::size_t available)
 {
     return decode(s, available);
 }
 
-std::size_t validUtf8Prefix(std::span<const unsigned char> bytes)
+std::size_t ValidUtf8Prefix(std::span<const unsigned char> bytes)
 {
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -165,14 +165,6 @@ std::size_t validUtf8Prefix(std::span<const unsigned char> bytes)
         i += c.length;
     }
     return i;
-}
-
-bool IsValidUtf8(std::span<const unsigned char> bytes, bool more)
-{
-    const std::size_t valid = validUtf8Prefix(bytes);
-    return valid == bytes.size() ||
-           (more && decode(bytes.data() + valid, bytes.size() - valid).status ==
-                        Utf8Char::Status::Unfinished);
 }
 
 std::unique_ptr<Converter> MakeUtf8Converter()

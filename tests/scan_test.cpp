@@ -451,20 +451,24 @@ TEST(Encodings, The8BitCharsetIsToldFromTheText)
         const char *name;
         std::u32string text;
         bool ukrainian; // letters KOI8-R and CP866 lack
+        bool capitals;  // Mac Cyrillic's capitals are CP866's: such a line reads as either
     };
     const Text texts[] = {
-        {"label", U"Состав: вода, сахар, регулятор кислотности Е330, консервант Е211.\n", false},
-        {"short", U"Краситель Е102\n", false},
+        {"label", U"Состав: вода, сахар, регулятор кислотности Е330, консервант Е211.\n", false,
+         false},
+        {"short", U"Краситель Е102\n", false, false},
+        {"capitals", U"СОСТАВ: САХАР, ВОДА, ЛИМОННАЯ КИСЛОТА Е330.\n", false, true},
         {"ukrainian", U"Склад: цукор, вода, барвник Е129, консервант Е211, стабілізатор Е412.\n",
-         true},
+         true, false},
         {"lines",
          U"Пищевая ценность на 100 г: белки 1 г, углеводы 12 г.\r\nХранить при температуре не "
          U"выше 25 градусов. Содержит Е330 и Е102.\r\n",
-         false},
+         false, false},
     };
     for (const ByteCharset &charset : ByteCharsets()) {
         for (const Text &text : texts) {
-            if (text.ukrainian && (charset.name == "KOI8-R" || charset.name == "CP866"))
+            if ((text.ukrainian && (charset.name == "KOI8-R" || charset.name == "CP866")) ||
+                (text.capitals && charset.name == "MACCYRILLIC"))
                 continue;
             std::string read;
             std::vector<Hit> hits = scanBytes(encode8(text.text, charset), 0, nullptr, &read);
