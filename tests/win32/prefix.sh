@@ -1,0 +1,28 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the scripts that run Windows programs under Wine: prepare_prefix PREFIX makes the
+# prefix once (under a lock, since tests run in parallel), with the fonts the window's face maps
+# to copied in: Debian's Wine does not read the folder of fonts-wine and would draw every face as
+# Liberation Sans. Sets WINEPREFIX, wine and wineserver; end_wine ends the prefix's server,
+# whose desktop process belongs to the X server of the run.
+prepare_prefix() {
+    export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wine=/usr/lib/wine/wine64
+    wineserver=/usr/lib/wine/wineserver64
+    [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+        flock 9
+        if [ ! -e "$WINEPREFIX/.ready" ]; then
+            "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&- || true
+            "$wineserver" -w 9>&-
+            mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+            cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+                "$WINEPREFIX/drive_c/windows/Fonts/"
+            touch "$WINEPREFIX/.ready"
+        fi
+    ) 9>"$WINEPREFIX.lock"
+}
+
+end_wine() {
+    "$wineserver" -k 2>/dev/null || true
+}
