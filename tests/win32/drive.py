@@ -331,6 +331,35 @@ def pixels_table(program, probe, shot):
     expect("exit code", app.stop(), 0)
 
 
+def high_density_table(program, probe, picture):
+    """At 192 dots per inch: everything twice the size, the picture from its @2x variant."""
+    setting = ["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+               "/d", "192", "/f"]
+    subprocess.run([WINE, *setting], capture_output=True, check=True)
+    # The setting is read when Wine's server starts; it is ended after every run anyway.
+    subprocess.run([WINE.replace("wine64", "wineserver64"), "-k"], capture_output=True)
+    try:
+        app = Program(program, probe)
+        app.start()
+        x, y, width, height = app.client("main")
+        expect("client area twice as designed", (width, height), (592, 266))
+        shot = os.path.join(os.path.dirname(picture), "high-density-grab.png")
+        subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                        "+repage", shot], check=True)
+        (grab_width, _), grab = read_ppm(shot)
+        (dense_width, _), dense = read_ppm(picture)
+        # Below the list, where no control covers the picture, it is the @2x picture itself,
+        # pixel for pixel: a stretched 1x picture would differ at every edge of the texts.
+        differing = sum(1 for py in range(248, 264) for px in range(0, 590)
+                        if grab[(py * grab_width + px) * 3:(py * grab_width + px) * 3 + 3]
+                        != dense[(py * dense_width + px) * 3:(py * dense_width + px) * 3 + 3])
+        expect("the @2x picture drawn one to one", differing, 0)
+        expect("exit code", app.stop(), 0)
+    finally:
+        subprocess.run([WINE, "reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/f"], capture_output=True)
+
+
 def read_ppm(path):
     """The picture as (width, height) and RGB bytes, by way of ImageMagick's plain PPM."""
     raw = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
@@ -352,6 +381,8 @@ def main(argv):
         failed_start_table(argv[4], probe)
     elif table == "pixels":
         pixels_table(program, probe, argv[4])
+    elif table == "high_density":
+        high_density_table(program, probe, argv[4])
     else:
         print(f"no table {table}", file=sys.stderr)
         return 2

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Sourced by the scripts that run Windows programs under Wine: prepare_prefix PREFIX makes the
-# prefix once (under a lock, since tests run in parallel), with the fonts the window's face maps
-# to copied in: Debian's Wine does not read the folder of fonts-wine and would draw every face as
-# Liberation Sans. Sets WINEPREFIX, wine and wineserver; end_wine ends the prefix's server,
+# prefix once (under a lock, since tests run in parallel), with the fonts the window needs copied
+# in: Debian's Wine does not read the folder of fonts-wine and would draw every face as
+# Liberation Sans and the caption buttons as letters. Sets WINEPREFIX, wine and wineserver; end_wine ends the prefix's server,
 # whose desktop process belongs to the X server of the run.
 prepare_prefix() {
     export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -15,11 +15,13 @@ prepare_prefix() {
         if [ ! -e "$WINEPREFIX/.ready" ]; then
             "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&- || true
             "$wineserver" -w 9>&-
-            mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-            cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
-                "$WINEPREFIX/drive_c/windows/Fonts/"
             touch "$WINEPREFIX/.ready"
         fi
+        # Tahoma for the forms' face, Marlett for the caption buttons.
+        mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+        for font in tahoma tahomabd marlett; do
+            cp -n "/usr/share/wine/fonts/$font.ttf" "$WINEPREFIX/drive_c/windows/Fonts/"
+        done
     ) 9>"$WINEPREFIX.lock"
 }
 
