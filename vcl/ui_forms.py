@@ -101,7 +101,10 @@ def value_of(element, kind, path):
             item = value.find(field)
             if item is None:
                 fail(path, f"the {kind} has no {field}")
-            numbers[field] = int(item.text)
+            try:
+                numbers[field] = int(item.text)
+            except (TypeError, ValueError):
+                fail(path, f"the {kind}'s {field} '{item.text}' is not a number")
         return numbers
     if kind == "font":
         if value.tag != "font":

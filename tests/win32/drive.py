@@ -183,6 +183,16 @@ def reports_table(program, probe):
         app.probe.ask("type 900")
         app.probe.ask(f"type {miss}")
         expect(f"miss '{miss}'", app.items(), report("900"))
+    # A line cut at the list's edge shows whole as its tooltip; a line that fits has none.
+    app.probe.ask("type 462")
+    x, y, _, _ = app.client("main")
+    for line, tip in [(2, "Вызывает растройство кишечника.Не разрешена к примене-"), (0, None)]:
+        xdotool("mousemove", str(x + 100), str(y + 58 + 13 * line + 6))
+        time.sleep(0.2)
+        xdotool("mousemove", str(x + 101), str(y + 58 + 13 * line + 6))
+        shown = wait_for(lambda: app.probe.ask("tooltip"), 3) if tip else (
+            time.sleep(1.5) or app.probe.ask("tooltip"))
+        expect(f"tooltip of line {line + 1}", shown, [tip] if tip else [])
     # Typed on the keyboard, digit by digit: the report comes with the last digit.
     app.probe.ask("type ")
     x, y, _, _ = app.client("main")

@@ -18,6 +18,7 @@
 //   owner main|about           the caption of the window's owner
 //   move about X Y             moves the about box's frame to X Y, as a user dragging it would
 //   close about                the about box's close box (WM_CLOSE)
+//   tooltip                    the text of the program's tooltip on screen, if one is shown
 //   icons EXE                  the sizes of the program's icon resource MAINICON
 #include <cstdio>
 #include <fcntl.h>
@@ -228,6 +229,15 @@ void command(const std::string &line)
         int y = 0;
         std::sscanf(argument.c_str(), "about %d %d", &x, &y);
         SetWindowPos(aboutBox(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (verb == "tooltip") {
+        DWORD process = 0;
+        GetWindowThreadProcessId(main, &process);
+        ProcessWindows found{process, {}};
+        EnumWindows(collect, reinterpret_cast<LPARAM>(&found));
+        for (HWND window : found.windows) {
+            if (IsWindowVisible(window) && classOf(window) == L"tooltips_class32")
+                say(narrow(textOf(window)));
+        }
     } else if (verb == "icons") {
         // The icon group: a 6-byte header, then 14 bytes per image, width and height first
         // (0 meaning 256).

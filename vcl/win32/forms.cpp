@@ -570,14 +570,17 @@ void TForm::showCutLine(HWND list, LPARAM position)
         if (extent.cx + 2 > client.right) // the list leaves a pixel or two before the text
             m_tipText = std::move(text);
     }
+    // A tooltip with no text is never shown; one that had a text is taken down.
     SendMessageW(m_tooltip, TTM_POP, 0, 0);
+    SendMessageW(m_tooltip, TTM_ACTIVATE, m_tipText.empty() ? FALSE : TRUE, 0);
 }
 
 LRESULT TForm::notify(NMHDR *header)
 {
     if (header->hwndFrom == m_tooltip && header->code == TTN_GETDISPINFOW) {
         auto *info = reinterpret_cast<NMTTDISPINFOW *>(header);
-        info->lpszText = m_tipText.empty() ? nullptr : m_tipText.data();
+        info->szText[0] = L'\0';
+        info->lpszText = m_tipText.empty() ? info->szText : m_tipText.data();
         SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 2000);
     }
     return 0;
