@@ -300,6 +300,23 @@ def failed_start_table(failing, probe):
     expect("the about box never made", process.stderr.read().decode(), "")
 
 
+def handler_error_table(throwing, probe):
+    app = Program(throwing, probe)
+    app.start()
+    for entry, message in [("1", "Обработчик не справился."), ("2", "Out of memory")]:
+        app.probe.process.stdin.write(f"type {entry}\n".encode())
+        app.probe.process.stdin.flush()  # answered once the error box is closed
+        checker = Probe(probe)
+        expect(f"error box for '{entry}'", checker.ask("errorbox"),
+               ["caption Korvena", f"text {message}"])
+        checker.close()
+        app.probe.process.stdout.readline()
+    keys("F10", "Right", "Return")
+    expect("the program carried on", wait_for(lambda: app.items() == ["carried on"], 3)
+           and app.items(), ["carried on"])
+    expect("exit code", app.stop(), 0)
+
+
 def pixels_table(program, probe, shot):
     app = Program(program, probe)
     app.start()
@@ -389,6 +406,8 @@ def main(argv):
         modal_table(program, probe)
     elif table == "failed_start":
         failed_start_table(argv[4], probe)
+    elif table == "handler_error":
+        handler_error_table(argv[4], probe)
     elif table == "pixels":
         pixels_table(program, probe, argv[4])
     elif table == "high_density":
