@@ -175,6 +175,7 @@ class Program:
 def reports_table(program, probe):
     app = Program(program, probe)
     app.start()
+    expect("report lines 13 pixels high", app.probe.one("itemheight"), "13")
     for code in REPORTS:
         app.probe.ask(f"type {code}")
         expect(f"report {code}", app.items(), report(code))
@@ -201,7 +202,8 @@ def reports_table(program, probe):
     expect("typed 123", wait_for(lambda: app.items() == report("123") and app.items())
            or app.items(), report("123"))
     expect("typed text", app.probe.one("field"), "123")
-    expect("exit code", app.stop(), 0)
+    app.probe.ask("close main")
+    expect("the close box ends it with exit code 0", app.end(), 0)
 
 
 def keyboard_table(program, probe):
@@ -237,6 +239,14 @@ def keyboard_table(program, probe):
         expect(f"focus back after {name}",
                wait_for(lambda: app.focus() == "focus Edit1 active main menu 0" and app.focus(), 3)
                or app.focus(), "focus Edit1 active main menu 0")
+    # The focus goes back where it was, in the list too.
+    keys("Tab")
+    keys("F10", "Return")
+    wait_for(lambda: "about shown 1" in app.state(), 3)
+    keys("Return")
+    expect("focus back in the list",
+           wait_for(lambda: app.focus().startswith("focus ListBox1") and app.focus(), 3)
+           or app.focus(), "focus ListBox1 active main menu 0")
     keys("F10", "Right", "Right", "Return")  # Exit
     expect("F10 Right Right Return: Exit, exit code", app.end(), 0)
 

@@ -17,7 +17,8 @@
 //   windows                    the program's visible top-level windows, with their captions
 //   owner main|about           the caption of the window's owner
 //   move about X Y             moves the about box's frame to X Y, as a user dragging it would
-//   close about                the about box's close box (WM_CLOSE)
+//   itemheight                 the report list's item height in pixels
+//   close main|about           the window's close box (WM_CLOSE)
 //   tooltip                    the text of the program's tooltip on screen, if one is shown
 //   icons EXE                  the sizes of the program's icon resource MAINICON
 #include <cstdio>
@@ -254,8 +255,10 @@ void command(const std::string &line)
                      std::to_string(entry[1] ? entry[1] : 256);
         }
         say(sizes.empty() ? "no icon" : sizes);
+    } else if (verb == "itemheight") {
+        say(std::to_string(SendMessageW(control(main, L"ListBox"), LB_GETITEMHEIGHT, 0, 0)));
     } else if (verb == "close") {
-        PostMessageW(aboutBox(), WM_CLOSE, 0, 0);
+        PostMessageW(argument == "about" ? aboutBox() : main, WM_CLOSE, 0, 0);
         Sleep(100);
     } else {
         say("unknown command " + verb);
