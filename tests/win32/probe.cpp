@@ -17,6 +17,7 @@
 //   windows                    the program's visible top-level windows, with their captions
 //   owner main|about           the caption of the window's owner
 //   move about X Y             moves the about box's frame to X Y, as a user dragging it would
+//   awareness                  the main window's DPI awareness, as its manifest set it
 //   itemheight                 the report list's item height in pixels
 //   close main|about           the window's close box (WM_CLOSE)
 //   tooltip                    the text of the program's tooltip on screen, if one is shown
@@ -255,6 +256,13 @@ void command(const std::string &line)
                      std::to_string(entry[1] ? entry[1] : 256);
         }
         say(sizes.empty() ? "no icon" : sizes);
+    } else if (verb == "awareness") {
+        const DPI_AWARENESS_CONTEXT context = GetWindowDpiAwarenessContext(main);
+        say(AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)
+                ? "per monitor v2"
+            : AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE)
+                ? "per monitor"
+                : "other");
     } else if (verb == "itemheight") {
         say(std::to_string(SendMessageW(control(main, L"ListBox"), LB_GETITEMHEIGHT, 0, 0)));
     } else if (verb == "close") {
