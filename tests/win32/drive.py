@@ -176,8 +176,8 @@ def reports_table(program, probe):
     app = Program(program, probe)
     app.start()
     expect("report lines 13 pixels high", app.probe.one("itemheight"), "13")
-    # Wine 8 reads the manifest's PerMonitorV2 (without it the window is not aware) but answers
-    # for it as for the first version, which Windows tells apart.
+    # Wine 8 reads the manifest's PerMonitorV2 but answers for it as for the first version,
+    # which Windows tells apart.
     expect("DPI aware per monitor, by the manifest",
            app.probe.one("awareness") in ("per monitor v2", "per monitor"), True)
     for code in REPORTS:
