@@ -14,8 +14,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     try {
         Application->Initialize();
         Application->Title = "Korvena";
-        // The id by which the desktop matches the windows to the program's entry (its desktop
-        // entry on Linux, its Start-menu shortcut on Windows) and to its name and icon.
+        // The id by which the desktop matches the windows to the program's desktop entry and to
+        // its name and icon.
         vcl::SetApplicationId(*Application, "org.example.Korvena");
         Application->CreateForm(&Form1);
         Application->CreateForm(&Form2);

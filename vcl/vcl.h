@@ -3,7 +3,7 @@
 // The form API, the same on every back end: what a program's forms and start-up may use.
 //
 // - The application object `Application`: Initialize, Title, CreateForm, Run, ShowException,
-//   and SetApplicationId (the desktop entry on Linux, the AppUserModelID on Windows).
+//   and SetApplicationId (the desktop entry on Linux; on Windows the program's path does it).
 // - TForm: ShowModal and Close. A form's layout comes from its description (a .ui file), built
 //   by the description's setupUi; its handlers are bound by the description's bindHandlers.
 // - The controls, named as the form library names them (TEdit, TListBox, TMemo, TLabel,

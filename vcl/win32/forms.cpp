@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <cstdlib>
-#include <shobjidl.h>
 
 vcl::TApplication *Application = nullptr;
 
@@ -887,9 +886,10 @@ void SetOnClick(TButton &button, std::function<void()> handler)
     button.OnClick = std::move(handler);
 }
 
-void SetApplicationId(TApplication &, const char *id)
-{
-    SetCurrentProcessExplicitAppUserModelID(Widen(id).c_str());
-}
+// Windows matches a program's windows to its Start-menu entry by the program's path as long as
+// neither names an explicit AppUserModelID. The installer's shortcut cannot carry one (NSIS has
+// no means for it), so the program names none either: an id of its own would put its windows on
+// a taskbar button apart from the pinned entry.
+void SetApplicationId(TApplication &, const char *) {}
 
 } // namespace vcl
