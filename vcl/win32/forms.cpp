@@ -585,11 +585,13 @@ LRESULT TForm::notify(NMHDR *header)
     return 0;
 }
 
-LRESULT CALLBACK TForm::listProcedure(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+LRESULT CALLBACK TForm::listProcedure(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
                                       DWORD_PTR data)
 {
     if (message == WM_MOUSEMOVE)
         reinterpret_cast<TForm *>(data)->showCutLine(window, l);
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(window, &listProcedure, id);
     return DefSubclassProc(window, message, w, l);
 }
 
@@ -773,6 +775,9 @@ LRESULT CALLBACK TApplication::windowProcedure(HWND window, UINT message, WPARAM
     case WM_CLOSE:
         if (Application && Application->MainForm())
             Application->MainForm()->Close();
+        return 0;
+    case WM_GETMINMAXINFO: // no least size for a caption: the window stays of no size
+        reinterpret_cast<MINMAXINFO *>(l)->ptMinTrackSize = POINT{0, 0};
         return 0;
     default:
         return DefWindowProcW(window, message, w, l);
