@@ -5,7 +5,8 @@
 # Liberation Sans and the caption buttons as letters. Sets WINEPREFIX, wine and wineserver; end_wine ends the prefix's server,
 # whose desktop process belongs to the X server of the run.
 prepare_prefix() {
-    export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    WINEPREFIX=$(realpath -m "$1") # Wine takes no relative one
+    export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     wine=/usr/lib/wine/wine64
     wineserver=/usr/lib/wine/wineserver64
     [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
