@@ -56,6 +56,26 @@ public:
     }
 };
 
+// The menu bar's keyboard mode (F10 or a lone Alt) starts on its first item. Qt starts it on
+// the item the pointer rests on, if any, so that "F10, Right, Return" would run whatever lay
+// beyond that item. The pointer's mark is taken away as the bar gets the keyboard focus, just
+// before Qt picks the item to start on; a later move of the pointer marks an item again.
+class MenuKeyboardStart : public QObject
+{
+public:
+    explicit MenuKeyboardStart(QMenuBar *bar) : QObject(bar) { bar->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason) {
+            QEvent pointerGone(QEvent::Leave);
+            QCoreApplication::sendEvent(watched, &pointerGone);
+        }
+        return false;
+    }
+};
+
 // The program's icon is the resource MAINICON, with MAINICON@2x for high-density screens. Built
 // from pixmaps directly: a QIcon made from a file name would look up the file's type first.
 QIcon applicationIcon()
@@ -102,6 +122,11 @@ void TForm::showEvent(QShowEvent *event)
     // Focused controls always show their focus mark, not only once Tab has been pressed (Qt
     // marks a window so only after Tab or a shortcut).
     setAttribute(Qt::WA_KeyboardFocusChange);
+    if (auto *bar = qobject_cast<QMenuBar *>(menuWidget());
+        bar && !bar->property("vclKeyboardStart").toBool()) {
+        new MenuKeyboardStart(bar);
+        bar->setProperty("vclKeyboardStart", true);
+    }
     QMainWindow::showEvent(event);
 }
 
