@@ -179,14 +179,21 @@ private slots:
         QCOMPARE(child<QPushButton>(Form2, "Button1")->text(), QStringLiteral("Ok"));
     }
 
-    void entryHasNoLengthLimit()
+    // However long the paste, the field keeps only its beginning, up to the edit's limit, and
+    // typing stops there; the longest code is far shorter, so such a text is never one.
+    void entryHoldsALongLineUpToItsLimit()
     {
-        clearEntry();
-        const QString huge(1 << 20, QLatin1Char('1'));
-        QApplication::clipboard()->setText(huge);
-        entry()->paste();
-        QCOMPARE(entry()->text().size(), huge.size());
-        QCOMPARE(reportList()->count(), 0);
+        const qsizetype limit = vcl::TEdit::kMaxLength;
+        QVERIFY(limit >= 4000);
+        for (const qsizetype length : {limit - 1, limit, qsizetype(1) << 20, qsizetype(10) << 20}) {
+            clearEntry();
+            QApplication::clipboard()->setText(QString(length, QLatin1Char('1')));
+            entry()->paste();
+            QCOMPARE(entry()->text(), QString(qMin(length, limit), QLatin1Char('1')));
+            QTest::keyClick(entry(), Qt::Key_2);
+            QCOMPARE(entry()->text().size(), qMin(length + 1, limit));
+            QCOMPARE(reportList()->count(), 0);
+        }
         entry()->clear();
     }
 

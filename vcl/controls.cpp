@@ -14,7 +14,6 @@
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <QToolTip>
-#include <limits>
 #include <utility>
 
 namespace vcl {
@@ -121,7 +120,7 @@ void TButton::keyPressEvent(QKeyEvent *event)
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(kMaxLength);
     connect(this, &QLineEdit::textChanged, this, &TEdit::drawEveryCharacter);
 }
 

@@ -34,17 +34,22 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// A one-line edit with no limit on the length of its text: Qt's own stops at 32767 characters,
-// and a longer paste must arrive whole, as it does in the form library. A form may give it a font
-// without fallback faces (cheaper to start with); as soon as its text holds a character that face
-// lacks, the edit turns fallback on, so that every character is drawn.
-// Text that arrives by paste or drop keeps its first line only, as in a one-line edit of the
-// form library's home platform: a line copied with its line break gives that line, not an
-// invisible break at its end. Typed or set text is taken as it is.
+// A one-line edit that holds up to kMaxLength characters; typing stops there and a longer paste
+// keeps its beginning. Qt's line edit lays out and shapes its whole text on every change and on
+// every blink of the cursor, so a line of a mebibyte would keep a core busy while the window sits
+// idle and take most of a second per key. Up to this length a key costs a few milliseconds and an
+// idle field next to nothing, and it is still far more than any line a user types. A form may give
+// it a font without fallback faces (cheaper to start with); as soon as its text holds a character
+// that face lacks, the edit turns fallback on, so that every character is drawn. Text that arrives
+// by paste or drop keeps its first line only, as in a one-line edit of the form library's home
+// platform: a line copied with its line break gives that line, not an invisible break at its end.
+// Typed or set text is taken as it is.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxLength = 4096;
+
     explicit TEdit(QWidget *parent = nullptr);
 
 public slots:
