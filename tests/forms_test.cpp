@@ -228,9 +228,13 @@ private slots:
         const QStringList report = lines(reportList());
         QCOMPARE(report.value(0), QStringLiteral("Пищевая добавка E-240"));
         const QString staged = child<vcl::TMemo>(Form1, "Memo1")->text();
-        QApplication::clipboard()->setText(text);
-        entry()->selectAll();
-        entry()->paste();
+        // A paste leaves NUL out (see paste_test.cpp), so a NUL reaches the field only when the
+        // program sets the text.
+        if (!text.contains(QChar(u'\0'))) {
+            QApplication::clipboard()->setText(text);
+            entry()->selectAll();
+            entry()->paste();
+        }
         entry()->setText(text);
         QCOMPARE(lines(reportList()), report);
         QCOMPARE(child<vcl::TMemo>(Form1, "Memo1")->text(), staged);
