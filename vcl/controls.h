@@ -69,7 +69,8 @@ private:
 // A list of one-line items, unsorted. ItemHeight fixes the height of every item; it starts at
 // the form library's 16, so a form whose lines stand closer has to say so. Lines wider
 // than the list are cut at its right edge, as the form library's list box does: there is never
-// a horizontal scroll bar, and a vertical one only when the lines do not fit the height.
+// a horizontal scroll bar, and a vertical one only when the lines do not fit the height. A screen
+// reader is told of every line added and of the list emptied.
 class TListBox : public QListWidget
 {
     Q_OBJECT
@@ -79,8 +80,11 @@ public:
     int itemHeight() const { return m_itemHeight; }
     void setItemHeight(int height);
 
+    void reset() override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
 
 private:
     int m_itemHeight = 16;

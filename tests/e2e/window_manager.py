@@ -44,7 +44,7 @@ def x(*command):
 
 
 def about_box(window):
-    return find(window.app, pyatspi.ROLE_FRAME, 'О программе "Korvena"')
+    return find(window.app, pyatspi.ROLE_DIALOG, 'О программе "Korvena"')
 
 
 def close_boxes():
@@ -174,7 +174,8 @@ def no_command_runs_while_the_box_is_up(window):
         expect("the picture is not greyed", colour_at(left + 150, top + MENU_BAR_HEIGHT + 45),
                "251,230,247")
         expect("one about box, no error box",
-               [c.name for c in program() if c and c.getRole() != pyatspi.ROLE_FRAME], [])
+               [c.name for c in program() if c and c.getRole() != pyatspi.ROLE_FRAME],
+               ['О программе "Korvena"'])
     finally:
         close_boxes()
     wait_for("the about box to close", lambda: not window_by_name("О программе"), 5.0)
