@@ -11,16 +11,16 @@
 // - Exception and EOutOfMemory; an exception out of a handler is shown in the error box, and
 //   the program carries on.
 //
-// Each back end defines the classes in its own header: Qt Widgets (forms.h, controls.h) or the
-// Win32 API (win32/forms.h). Code on this API names neither Qt nor Win32 types, so the same
+// Each back end defines the classes in its own header: Qt Widgets (qt/forms.h, qt/controls.h)
+// or the Win32 API (win32/forms.h). Code on this API names neither Qt nor Win32 types, so the same
 // forms build on both.
 #pragma once
 
 #if defined(VCL_WIN32)
 #include "win32/forms.h"
 #else
-#include "controls.h"
-#include "forms.h"
+#include "qt/controls.h"
+#include "qt/forms.h"
 #endif
 
 #include <functional>
