@@ -6,19 +6,17 @@
 // on the way is shown once in the error box, and the exit code then says that the start failed.
 #include "Korvena1.h"
 #include "Korvena2.h"
-#include "forms.h"
-
-#include <QGuiApplication>
+#include "vcl.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     int exitCode = 0;
     try {
         Application->Initialize();
-        Application->Title = QStringLiteral("Korvena");
-        // The id of the desktop entry, by which Wayland compositors and docks match the windows
-        // to the entry's name and icon.
-        QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Korvena"));
+        Application->Title = "Korvena";
+        // The id by which the desktop matches the windows to the program's desktop entry and to
+        // its name and icon.
+        vcl::SetApplicationId(*Application, "org.example.Korvena");
         Application->CreateForm(&Form1);
         Application->CreateForm(&Form2);
         Application->Run();

@@ -5,27 +5,26 @@
 // the list box through the hidden staging memo; the menu shows the about box, writes the help
 // notice or closes the window. The look-up knows the list and memo only as the two small
 // interfaces of report.h, which the adapters of report_controls.h implement on the controls.
+// Only the form API (vcl.h) is used, so the window builds on every back end of the layer.
 #pragma once
 
-#include "forms.h"
-#include "ui_Korvena1.h"
+#include "Korvena1_form.h"
+#include "vcl.h"
 
 class TForm1 : public vcl::TForm
 {
-    Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    TForm1();
 
-private slots:
-    // Bound by name from the form description's connections. Each runs its body through
-    // vcl::guarded, so what it throws ends in the error box, never in Qt's signal code.
+    // Bound by the form description's connections (see bindHandlers). The layer runs each
+    // guarded, so what one throws ends in the error box and the program carries on.
     void Edit1Change();
     void About1Click();
     void Help1Click();
     void Exit1Click();
 
 private:
-    Ui::TForm1 ui;
+    FormUi::TForm1 ui;
 };
 
 // The one main window, created at start-up and never replaced.

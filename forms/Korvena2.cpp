@@ -3,12 +3,13 @@
 
 TForm2 *Form2 = nullptr;
 
-TForm2::TForm2(QWidget *parent) : vcl::TForm(parent)
+TForm2::TForm2()
 {
     ui.setupUi(this);
+    ui.bindHandlers(this);
 }
 
 void TForm2::Button1Click()
 {
-    vcl::guarded([this] { Close(); });
+    Close();
 }

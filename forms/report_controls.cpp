@@ -2,37 +2,26 @@
 #include "report_controls.h"
 
 namespace korvena {
-namespace {
-
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 void ListBoxReport::replaceText(std::string_view text)
 {
-    QStringList lines;
-    for (const auto line : SplitReportText(text))
-        lines.append(fromUtf8(line));
-    m_list.clear();
-    m_list.addItems(lines);
+    const std::vector<std::string_view> lines = SplitReportText(text);
+    vcl::ReplaceItems(m_list, lines);
 }
 
 void ListBoxReport::appendLine(std::string_view line)
 {
-    m_list.addItem(fromUtf8(line));
+    vcl::AddItem(m_list, line);
 }
 
 void MemoStaging::setText(std::string_view text)
 {
-    m_memo.setText(fromUtf8(text));
+    vcl::SetMemoText(m_memo, text);
 }
 
 std::string MemoStaging::text() const
 {
-    return m_memo.text().toStdString();
+    return vcl::MemoText(m_memo);
 }
 
 } // namespace korvena

@@ -2,20 +2,20 @@
 // The main window's list box and hidden memo seen as the look-up's report list and staging memo.
 #pragma once
 
-#include "controls.h"
 #include "report.h"
+#include "vcl.h"
 
 namespace korvena {
 
 class ListBoxReport : public ReportList
 {
 public:
-    explicit ListBoxReport(QListWidget &list) : m_list(list) {}
+    explicit ListBoxReport(vcl::TListBox &list) : m_list(list) {}
     void replaceText(std::string_view text) override;
     void appendLine(std::string_view line) override;
 
 private:
-    QListWidget &m_list;
+    vcl::TListBox &m_list;
 };
 
 class MemoStaging : public StagingMemo

@@ -302,6 +302,49 @@ private slots:
         }
     }
 
+    // The pointer resting on an item marks it, but the keyboard always starts on the first
+    // item: "F10, Right, Return" runs Help wherever the pointer is, never Exit.
+    void menuKeysStartOnTheFirstItem_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("underPointer");
+        const struct
+        {
+            const char *name;
+            int key;
+        } keys[] = {{"F10", Qt::Key_F10}, {"Alt", Qt::Key_Alt}};
+        const char *items[] = {"About", "Help", "Exit"};
+        for (const auto &key : keys)
+            for (int item = 0; item < 3; ++item)
+                QTest::addRow("%s, pointer on %s", key.name, items[item]) << key.key << item;
+    }
+
+    void menuKeysStartOnTheFirstItem()
+    {
+        QFETCH(int, key);
+        QFETCH(int, underPointer);
+        clearEntry();
+        Form1->activateWindow();
+        entry()->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(entry()));
+        auto *bar = child<QMenuBar>(Form1, "MainMenu1");
+        const QPoint at = bar->actionGeometry(bar->actions().at(underPointer)).center();
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTRY_COMPARE(bar->activeAction(), bar->actions().at(underPointer));
+
+        const KeyOutcome started = pressKeys({key}, QString());
+        QCOMPARE(started.focus, QStringLiteral("MainMenu1"));
+        QCOMPARE(started.highlighted, QStringList{"About"});
+        pressKeys({Qt::Key_Right, Qt::Key_Return}, QString());
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(lines(reportList()).size(), 3);
+        QCOMPARE(lines(reportList()).at(2), QStringLiteral("Фаил справки - Help.html"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(bar, &leave);
+    }
+
     void menuBarTakesTheHeightItsFontNeeds_data()
     {
         QTest::addColumn<int>("fontHeight");

@@ -30,6 +30,19 @@ const QStringList kReport1000 = {"Пищевая добавка E-1000", "Пен
 const QStringList kHelp = {"Фаил справки находится в том же каталоге,",
                            " где установлена программа.", "Фаил справки - Help.html"};
 
+// What the report list told screen readers: each event as "Created 0" or "Reorder".
+QStringList reportEvents;
+
+void recordReportEvent(QAccessibleEvent *event)
+{
+    if (event->object() != reportList())
+        return;
+    if (event->type() == QAccessible::ObjectCreated)
+        reportEvents.append(QStringLiteral("Created %1").arg(event->child()));
+    else if (event->type() == QAccessible::ObjectReorder)
+        reportEvents.append(QStringLiteral("Reorder"));
+}
+
 } // namespace
 
 class MainWindowTest : public QObject
@@ -179,14 +192,21 @@ private slots:
         QCOMPARE(child<QPushButton>(Form2, "Button1")->text(), QStringLiteral("Ok"));
     }
 
-    void entryHasNoLengthLimit()
+    // However long the paste, the field keeps only its beginning, up to the edit's limit, and
+    // typing stops there; the longest code is far shorter, so such a text is never one.
+    void entryHoldsALongLineUpToItsLimit()
     {
-        clearEntry();
-        const QString huge(1 << 20, QLatin1Char('1'));
-        QApplication::clipboard()->setText(huge);
-        entry()->paste();
-        QCOMPARE(entry()->text().size(), huge.size());
-        QCOMPARE(reportList()->count(), 0);
+        const qsizetype limit = vcl::TEdit::kMaxLength;
+        QVERIFY(limit >= 4000);
+        for (const qsizetype length : {limit - 1, limit, qsizetype(1) << 20, qsizetype(10) << 20}) {
+            clearEntry();
+            QApplication::clipboard()->setText(QString(length, QLatin1Char('1')));
+            entry()->paste();
+            QCOMPARE(entry()->text(), QString(qMin(length, limit), QLatin1Char('1')));
+            QTest::keyClick(entry(), Qt::Key_2);
+            QCOMPARE(entry()->text().size(), qMin(length + 1, limit));
+            QCOMPARE(reportList()->count(), 0);
+        }
         entry()->clear();
     }
 
@@ -221,9 +241,13 @@ private slots:
         const QStringList report = lines(reportList());
         QCOMPARE(report.value(0), QStringLiteral("Пищевая добавка E-240"));
         const QString staged = child<vcl::TMemo>(Form1, "Memo1")->text();
-        QApplication::clipboard()->setText(text);
-        entry()->selectAll();
-        entry()->paste();
+        // A paste leaves NUL out (see paste_test.cpp), so a NUL reaches the field only when the
+        // program sets the text.
+        if (!text.contains(QChar(u'\0'))) {
+            QApplication::clipboard()->setText(text);
+            entry()->selectAll();
+            entry()->paste();
+        }
         entry()->setText(text);
         QCOMPARE(lines(reportList()), report);
         QCOMPARE(child<vcl::TMemo>(Form1, "Memo1")->text(), staged);
@@ -378,6 +402,76 @@ private slots:
         QVERIFY(report);
         QCOMPARE(report->text(QAccessible::Name), QStringLiteral("Пояснение:"));
         QCOMPARE(entry()->contextMenuPolicy(), Qt::DefaultContextMenu);
+    }
+
+    // A report replaces the list (its children change) and adds its lines one by one; a miss
+    // says nothing, as it changes nothing.
+    void reportChangesAreAnnounced_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QStringList>("events");
+        const QStringList threeLines = {"Reorder", "Created 0", "Created 1", "Created 2"};
+        QTest::newRow("code 102") << "102" << threeLines;
+        QTest::newRow("code 1000, four lines") << "1000" << threeLines + QStringList{"Created 3"};
+        QTest::newRow("help notice") << "" << threeLines;
+        QTest::newRow("miss") << "1020" << QStringList();
+    }
+
+    void reportChangesAreAnnounced()
+    {
+        QFETCH(QString, entered);
+        QFETCH(QStringList, events);
+        // Qt passes on accessibility events only while a screen reader's bus is there: the
+        // accessibility_events test runs this under an X server with one.
+        if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            QSKIP("no accessibility bus here");
+        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+        clearEntry();
+        entry()->setText(QStringLiteral("100"));
+        reportEvents.clear();
+        QAccessible::installUpdateHandler(recordReportEvent);
+        if (entered.isEmpty())
+            menuItem("Help1")->trigger();
+        else
+            entry()->setText(entered);
+        QAccessible::installUpdateHandler(nullptr);
+        QCOMPARE(reportEvents, events);
+    }
+
+    // The about box is a dialog to a screen reader, and its texts come in reading order.
+    void aboutBoxReadsAsADialog()
+    {
+        QStringList expected;
+        for (const char *name :
+             {"Label7", "Label8", "Label2", "Label3", "Label4", "Label1", "Label5", "Label6"})
+            expected.append(child<QLabel>(Form2, name)->text());
+        expected.append(QStringLiteral("Ok"));
+        QStringList read;
+        QAccessible::Role role = QAccessible::NoRole;
+        QVERIFY(answerModal([] { menuItem("About1")->trigger(); },
+                            [&](QWidget *modal) {
+                                QAccessibleInterface *box =
+                                    QAccessible::queryAccessibleInterface(modal);
+                                role = box->role();
+                                for (int index = 0; index < box->childCount(); ++index) {
+                                    QAccessibleInterface *area = box->child(index);
+                                    if (area->role() != QAccessible::Client)
+                                        continue;
+                                    for (int at = 0; at < area->childCount(); ++at) {
+                                        read.append(area->child(at)->text(QAccessible::Name));
+                                        QCOMPARE(area->indexOfChild(area->child(at)), at);
+                                    }
+                                }
+                            },
+                            [](QWidget *modal) { modal->close(); }));
+        QCOMPARE(role, QAccessible::Dialog);
+        QCOMPARE(read, expected);
+        // Hidden again, its controls have no place on the screen, and are all still there.
+        QAccessibleInterface *hidden =
+            QAccessible::queryAccessibleInterface(Form2->centralWidget());
+        QCOMPARE(hidden->childCount(), int(expected.size()));
+        QVERIFY(hidden->child(int(expected.size()) - 1));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form1)->role(), QAccessible::Window);
     }
 
     void picturesAreAsDrawn()

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -16,6 +17,21 @@ QString unusedDisplay()
             !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
             return QStringLiteral(":%1").arg(number);
     }
+}
+
+// Waits for the program to end and checks its one line on standard error.
+void expectOneLine(QProcess &program, const QString &reason)
+{
+    QVERIFY2(program.state() == QProcess::NotRunning || program.waitForFinished(30000),
+             "the program is still waiting");
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core
+    QCOMPARE(program.exitCode(), 1);
+    const QRegularExpression oneLine(QRegularExpression::anchoredPattern(
+        QStringLiteral("korvena: cannot open a window: %1\n").arg(reason)));
+    QVERIFY2(oneLine.match(errors).hasMatch(), qPrintable(errors));
+    QVERIFY(!errors.contains(QLatin1String("Reinstalling")));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
 }
 
 } // namespace
@@ -80,15 +96,46 @@ private slots:
         QProcess program;
         program.setProcessEnvironment(variables);
         program.start(command.takeFirst(), command);
-        QVERIFY(program.waitForFinished(30000));
-        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit); // no abort, no core
-        QCOMPARE(program.exitCode(), 1);
-        const QRegularExpression oneLine(QRegularExpression::anchoredPattern(
-            QStringLiteral("korvena: cannot open a window: %1\n").arg(reason)));
-        QVERIFY2(oneLine.match(errors).hasMatch(), qPrintable(errors));
-        QVERIFY(!errors.contains(QLatin1String("Reinstalling")));
-        QVERIFY(program.readAllStandardOutput().isEmpty());
+        expectOneLine(program, reason);
+    }
+
+    // An X server that takes the connection but never answers (here one that is stopped) does
+    // not hold the start for ever: after a few seconds the program says so.
+    void stoppedServerIsNotWaitedForEver()
+    {
+        QProcess server;
+        server.setStandardErrorFile(QProcess::nullDevice());
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                              QStringLiteral("-noreset")});
+        QVERIFY(server.waitForStarted());
+        // The server writes its display's number once it is ready.
+        QVERIFY(server.waitForReadyRead(10000));
+        QString display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+        QVERIFY(!display.isEmpty());
+        display.prepend(QLatin1Char(':'));
+        const auto serverId = static_cast<pid_t>(server.processId());
+        QCOMPARE(::kill(serverId, SIGSTOP), 0);
+
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            variables.remove(QString::fromLatin1(name));
+        variables.insert(QStringLiteral("DISPLAY"), display);
+        QProcess program;
+        program.setProcessEnvironment(variables);
+        program.start(QStringLiteral(KORVENA_PROGRAM), {QStringLiteral("--anything")});
+        QElapsedTimer waited;
+        waited.start();
+        program.waitForFinished(30000);
+        const qint64 seconds = waited.elapsed() / 1000;
+        if (program.state() != QProcess::NotRunning)
+            program.kill();
+        ::kill(serverId, SIGCONT);
+        server.terminate();
+        server.waitForFinished();
+        QVERIFY2(seconds < 15, qPrintable(QString::number(seconds)));
+        expectOneLine(program, QStringLiteral("the display %1 does not answer")
+                                   .arg(QRegularExpression::escape(display)));
     }
 };
 

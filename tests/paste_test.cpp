@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Text pasted or dropped into the entry field keeps its first line, so a code copied together
-// with its line break gives that code's report; text typed or set by the program is taken as
-// it is, and the look-up stays exact.
+// Text pasted or dropped into the entry field keeps its first line, without NUL characters, so a
+// code copied together with its line break gives that code's report; text typed or set by the
+// program is taken as it is, and the look-up stays exact.
 #include "Korvena1.h"
 #include "Korvena2.h"
 #include "form_helpers.h"
@@ -105,6 +105,15 @@ private slots:
             {"breakBefore", QStringLiteral("\n102\n"), QStringLiteral("102")},
             {"breakAlone", QStringLiteral("\r\n"), QString()},
             {"noBreak", QStringLiteral("160d"), QStringLiteral("160d")},
+            {"nulBefore", QChar(u'\0') + QStringLiteral("102"), QStringLiteral("102")},
+            {"nulsInside",
+             QStringLiteral("1") + QChar(u'\0') + QStringLiteral("0") + QChar(u'\0') +
+                 QChar(u'\0') + QStringLiteral("2"),
+             QStringLiteral("102")},
+            {"nulAfterFirstLine",
+             QStringLiteral("102") + QChar(u'\0') + QStringLiteral("\n") + QChar(u'\0'),
+             QStringLiteral("102")},
+            {"nulAlone", QString(QChar(u'\0')), QString()},
         };
         const struct
         {

@@ -5,7 +5,9 @@
 // standard colours, as PNG and as ICO for Windows, with larger sizes for desktop menus). The
 // outputs are committed; run this again only when a picture is to change:  korvena_draw_pictures
 // forms/pictures
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -100,6 +102,48 @@ QImage drawIcon(int size)
     return image;
 }
 
+// An icon file with one PNG-compressed image per size, as Windows Vista and later read them:
+// the taskbar, the title bar and Explorer each take the size they need.
+bool saveIcon(const QList<QImage> &images, const QString &path)
+{
+    QByteArray directory;
+    QByteArray data;
+    const auto put16 = [](QByteArray &out, int value) {
+        out.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF));
+    };
+    const auto put32 = [&put16](QByteArray &out, qsizetype value) {
+        put16(out, int(value & 0xFFFF));
+        put16(out, int((value >> 16) & 0xFFFF));
+    };
+    put16(directory, 0);
+    put16(directory, 1); // an icon, not a cursor
+    put16(directory, int(images.size()));
+    const qsizetype first = 6 + 16 * images.size();
+    for (const QImage &image : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return false;
+        const bool indexed = image.format() == QImage::Format_Indexed8;
+        directory.append(char(image.width() >= 256 ? 0 : image.width()));
+        directory.append(char(image.height() >= 256 ? 0 : image.height()));
+        directory.append(char(indexed ? image.colorCount() : 0));
+        directory.append(char(0));
+        put16(directory, 1);                // planes
+        put16(directory, indexed ? 4 : 32); // bits per pixel
+        put32(directory, png.size());
+        put32(directory, first + data.size());
+        data.append(png);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(directory + data) != first + data.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 bool save(const QImage &image, const QString &path)
 {
     if (image.save(path))
@@ -121,8 +165,11 @@ int main(int argc, char **argv)
     bool ok = save(drawBackground(1), folder.filePath(QStringLiteral("background.bmp")));
     ok = save(drawBackground(2), folder.filePath(QStringLiteral("background@2x.bmp"))) && ok;
     ok = save(drawIcon(32), folder.filePath(QStringLiteral("korvena.png"))) && ok;
-    // The same icon for the Windows resource (needs Qt's ico image plugin).
-    ok = save(drawIcon(32), folder.filePath(QStringLiteral("korvena.ico"))) && ok;
+    // The Windows resource: the same icon in the sizes of the title bar, the taskbar, Explorer's
+    // views and its largest view.
+    ok = saveIcon({drawIcon(16), drawIcon(32), drawIcon(48), drawIcon(256)},
+                  folder.filePath(QStringLiteral("korvena.ico"))) &&
+         ok;
     for (const int size : {64, 128, 256})
         ok =
             save(drawIcon(size), folder.filePath(QStringLiteral("korvena-%1.png").arg(size))) && ok;

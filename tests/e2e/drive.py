@@ -112,8 +112,13 @@ def main():
     # About opens a modal box, which an AT-SPI action would wait on: click it instead.
     click(items["About"])
     wait_for("the about box", lambda: window_by_name("О программе"))
-    about = wait_for("the about box on the bus",
-                     lambda: find(app, pyatspi.ROLE_FRAME, 'О программе "Korvena"'))
+    about = wait_for("the about box on the bus, a dialog",
+                     lambda: find(app, pyatspi.ROLE_DIALOG, 'О программе "Korvena"'))
+    texts = [c.name for c in pyatspi.findAllDescendants(
+        about, lambda a: a.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON))]
+    expect("the about box's first texts, in reading order", texts[:4],
+           ["Программа:", "Korvena", "Версия:  1.03", "Разработчик:"])
+    expect("Ok comes last", texts[-1:], ["Ok"])
     ok = find(about, pyatspi.ROLE_PUSH_BUTTON, "Ok")
     if not ok:
         fail("no Ok button in the about box")

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Stress on the real window: 10,000 keystrokes typed, then a 1 MB paste. The program must stay
-responsive, keep the entry text whole and show the right report throughout.
+responsive, keep the typed text whole and the paste's beginning up to the entry's limit, and show
+the right report throughout.
 
 Usage: stress.py  (DISPLAY and the AT-SPI bus are set up by run.sh)
 """
@@ -14,6 +15,7 @@ from drive import application, expect, fail, find, lines, text_of, wait_for, win
 REPORT_103 = ["Пищевая добавка E-103", "Краситель.", "Не разрешена к применению в России в связи",
               "с незавершенностью комплекса испытаний."]
 REPORT_999 = ["Пищевая добавка E-999", "Пеногаситель.", "Разрешена к применению."]
+LIMIT = 4096  # the most the entry holds
 REPORT_240 = ["Пищевая добавка E-240", "консервант формальдегид.", "Разрешена к применению."]
 
 
@@ -60,8 +62,8 @@ def main():
     clip.stdin.close()
     time.sleep(0.3)
     keys(window, ["ctrl+a", "ctrl+v"])
-    timed("the 1 MB paste in the entry", lambda: entry.queryText().characterCount == len(megabyte), 60)
-    expect("the pasted text is whole", text_of(entry) == megabyte, True)
+    timed("the 1 MB paste in the entry", lambda: entry.queryText().characterCount == LIMIT, 60)
+    expect("the paste's beginning is kept", text_of(entry) == megabyte[:LIMIT], True)
     expect("a miss keeps the report", lines(report), REPORT_999)
     clip.wait(timeout=10)
 

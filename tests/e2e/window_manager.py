@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The real Korvena window under a window manager (openbox), as a desktop user meets it: report
-lines cut at the list's edge without scroll bars, and the about box owned by the main window.
+lines cut at the list's edge without scroll bars, the about box owned by the main window, and the
+menu keys starting on the first item wherever the pointer rests.
 
 Usage: window_manager.py  (DISPLAY, openbox and the AT-SPI bus are set up by run-wm.sh)
 Exits non-zero with a message on the first case that is not as it should be. Every wait that
@@ -44,7 +45,7 @@ def x(*command):
 
 
 def about_box(window):
-    return find(window.app, pyatspi.ROLE_FRAME, 'О программе "Korvena"')
+    return find(window.app, pyatspi.ROLE_DIALOG, 'О программе "Korvena"')
 
 
 def close_boxes():
@@ -174,7 +175,8 @@ def no_command_runs_while_the_box_is_up(window):
         expect("the picture is not greyed", colour_at(left + 150, top + MENU_BAR_HEIGHT + 45),
                "251,230,247")
         expect("one about box, no error box",
-               [c.name for c in program() if c and c.getRole() != pyatspi.ROLE_FRAME], [])
+               [c.name for c in program() if c and c.getRole() != pyatspi.ROLE_FRAME],
+               ['О программе "Korvena"'])
     finally:
         close_boxes()
     wait_for("the about box to close", lambda: not window_by_name("О программе"), 5.0)
@@ -212,12 +214,35 @@ def closing_gives_the_focus_back(window):
     print("ok: the field has the focus again")
 
 
+def menu_keys_start_on_the_first_item(window):
+    """With the pointer resting on Help, "F10 (or Alt), Right, Return" runs Help: the keys start
+    on the first item, so they never reach Exit."""
+    box = window.items["Help"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    for key in ("F10", "alt"):
+        window.entry.queryEditableText().setTextContents("")
+        window.entry.queryEditableText().setTextContents("102")
+        wait_for("the report for 102",
+                 lambda: lines(window.report)[:1] == ["Пищевая добавка E-102"])
+        subprocess.run(["xdotool", "windowactivate", "--sync", str(window.id)], check=False)
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                        str(box.y + box.height // 2)], check=True)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", "--delay", "100", key, "Right", "Return"], check=True)
+        wait_for("the help notice", lambda: lines(window.report) == HELP, 5.0)
+        expect(f"{key}, Right, Return with the pointer on Help runs Help", program() is not None,
+               True)
+    left, top = client_origin(window.id)
+    subprocess.run(["xdotool", "mousemove", str(left + 150), str(top + MENU_BAR_HEIGHT + 45)],
+                   check=True)
+
+
 CASES = [
     ("long lines are cut, no scroll bars", long_lines_are_cut),
     ("the about box belongs to the main window", about_belongs_to_the_main_window),
     ("no command runs while the box is up", no_command_runs_while_the_box_is_up),
     ("minimising the box keeps it modal", minimising_the_box_keeps_it_modal),
     ("closing the box gives the focus back", closing_gives_the_focus_back),
+    ("the menu keys start on the first item", menu_keys_start_on_the_first_item),
 ]
 
 

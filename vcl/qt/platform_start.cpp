@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +16,11 @@
 
 #ifdef __linux__
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -187,6 +193,81 @@ QString reasonFor(const QString &fatal)
     std::_Exit(EXIT_FAILURE);
 }
 
+#ifdef __linux__
+// How long an X server may take to answer a new client. Qt waits for the answer for ever, and a
+// server that is stopped (or hung, or behind a dead link) still takes the connection itself.
+constexpr int kDisplayAnswerMilliseconds = 5000;
+
+// Whether Qt is going to open the X display named by DISPLAY.
+bool startsOnX11()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        return platform == "xcb" || platform.startsWith("xcb:");
+    return !(qgetenv("XDG_SESSION_TYPE") == "wayland" &&
+             qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
+}
+
+// A socket connected to the X server DISPLAY names, or -1 where there is none (Qt then says so
+// itself). Local displays listen on an abstract socket and on a file; others on TCP.
+int connectToDisplay(const QByteArray &display)
+{
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon < 0)
+        return -1;
+    const QByteArray host = display.left(colon);
+    bool isNumber = false;
+    const int number = display.mid(colon + 1).split('.').value(0).toInt(&isNumber);
+    if (!isNumber || number < 0 || host.contains('/'))
+        return -1;
+    if (host.isEmpty() || host == "unix") {
+        const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
+        for (const bool abstract : {true, false}) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return -1;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const std::size_t offset = abstract ? 1 : 0;
+            std::memcpy(address.sun_path + offset, path.constData(), std::size_t(path.size()));
+            const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset +
+                                          std::size_t(path.size()) + (abstract ? 0 : 1));
+            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0)
+                return fd;
+            close(fd);
+        }
+        return -1;
+    }
+    if (host != "localhost" && host != "127.0.0.1")
+        return -1; // a remote display: its name needs a resolver, which may wait itself
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    close(fd);
+    return -1;
+}
+
+// Sends the opening of the X protocol (no authorisation) and waits for the server's first
+// bytes: whatever it answers, refusal included, it is there, and Qt goes on to open it properly.
+bool displayAnswers(int fd)
+{
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (!writeAll(fd, reinterpret_cast<const char *>(setup), sizeof setup))
+        return true; // a closed connection is Qt's to report
+    pollfd reply{fd, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&reply, 1, kDisplayAnswerMilliseconds)) < 0 && errno == EINTR) {
+    }
+    return ready != 0;
+}
+#endif
+
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     StartState &s = state();
@@ -219,6 +300,18 @@ PlatformStart::PlatformStart(const char *programPath)
     s.program = programPath && *programPath ? QByteArray(programPath) : QByteArray("application");
     holdStandardError();
     s.previous = qInstallMessageHandler(onMessage);
+#ifdef __linux__
+    const QByteArray display = qgetenv("DISPLAY");
+    if (startsOnX11() && !display.isEmpty()) {
+        if (const int fd = connectToDisplay(display); fd >= 0) {
+            const bool answers = displayAnswers(fd);
+            close(fd);
+            if (!answers)
+                failStart(QStringLiteral("the display %1 does not answer")
+                              .arg(QString::fromLocal8Bit(display)));
+        }
+    }
+#endif
 }
 
 PlatformStart::~PlatformStart()

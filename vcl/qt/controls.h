@@ -34,17 +34,22 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// A one-line edit with no limit on the length of its text: Qt's own stops at 32767 characters,
-// and a longer paste must arrive whole, as it does in the form library. A form may give it a font
-// without fallback faces (cheaper to start with); as soon as its text holds a character that face
-// lacks, the edit turns fallback on, so that every character is drawn.
-// Text that arrives by paste or drop keeps its first line only, as in a one-line edit of the
-// form library's home platform: a line copied with its line break gives that line, not an
-// invisible break at its end. Typed or set text is taken as it is.
+// A one-line edit that holds up to kMaxLength characters; typing stops there and a longer paste
+// keeps its beginning. Qt's line edit lays out and shapes its whole text on every change and on
+// every blink of the cursor, so a line of a mebibyte would keep a core busy while the window sits
+// idle and take most of a second per key. Up to this length a key costs a few milliseconds and an
+// idle field next to nothing, and it is still far more than any line a user types. A form may give
+// it a font without fallback faces (cheaper to start with); as soon as its text holds a character
+// that face lacks, the edit turns fallback on, so that every character is drawn. Text that arrives
+// by paste or drop keeps its first line only, as in a one-line edit of the form library's home
+// platform: a line copied with its line break gives that line, not an invisible break at its end.
+// Typed or set text is taken as it is.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxLength = 4096;
+
     explicit TEdit(QWidget *parent = nullptr);
 
 public slots:
@@ -64,7 +69,8 @@ private:
 // A list of one-line items, unsorted. ItemHeight fixes the height of every item; it starts at
 // the form library's 16, so a form whose lines stand closer has to say so. Lines wider
 // than the list are cut at its right edge, as the form library's list box does: there is never
-// a horizontal scroll bar, and a vertical one only when the lines do not fit the height.
+// a horizontal scroll bar, and a vertical one only when the lines do not fit the height. A screen
+// reader is told of every line added and of the list emptied.
 class TListBox : public QListWidget
 {
     Q_OBJECT
@@ -74,8 +80,11 @@ public:
     int itemHeight() const { return m_itemHeight; }
     void setItemHeight(int height);
 
+    void reset() override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
 
 private:
     int m_itemHeight = 16;

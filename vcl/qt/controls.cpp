@@ -4,6 +4,7 @@
 #include "graphics.h"
 #include "sysutils.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -14,7 +15,6 @@
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <QToolTip>
-#include <limits>
 #include <utility>
 
 namespace vcl {
@@ -121,7 +121,7 @@ void TButton::keyPressEvent(QKeyEvent *event)
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(kMaxLength);
     connect(this, &QLineEdit::textChanged, this, &TEdit::drawEveryCharacter);
 }
 
@@ -172,6 +172,26 @@ void TListBox::paintEvent(QPaintEvent *event)
     mark.rect = QRect(0, 0, viewport()->width(), m_itemHeight);
     mark.backgroundColor = palette().color(QPalette::Base);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
+}
+
+// Qt tells screen readers of an item view's changes only as a change of its table model, and only
+// when one was running as the items came; each line added is announced as a new child of the
+// list, and an emptied list as one whose children changed.
+void TListBox::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QListWidget::rowsInserted(parent, start, end);
+    for (int row = start; row <= end; ++row) {
+        QAccessibleEvent added(this, QAccessible::ObjectCreated);
+        added.setChild(row);
+        QAccessible::updateAccessibility(&added);
+    }
+}
+
+void TListBox::reset()
+{
+    QListWidget::reset();
+    QAccessibleEvent emptied(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&emptied);
 }
 
 void TListBox::setItemHeight(int height)

@@ -5,6 +5,8 @@
 #include "platform_start.h"
 #include "qt_translations.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -21,6 +23,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWindow>
+#include <algorithm>
 
 vcl::TApplication *Application = nullptr;
 
@@ -55,6 +58,107 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
+
+// The menu bar's keyboard mode (F10 or a lone Alt) starts on its first item. Qt starts it on
+// the item the pointer rests on, if any, so that "F10, Right, Return" would run whatever lay
+// beyond that item. The pointer's mark is taken away as the bar gets the keyboard focus, just
+// before Qt picks the item to start on; a later move of the pointer marks an item again.
+class MenuKeyboardStart : public QObject
+{
+public:
+    explicit MenuKeyboardStart(QMenuBar *bar) : QObject(bar) { bar->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent *>(event)->reason() == Qt::MenuBarFocusReason) {
+            QEvent pointerGone(QEvent::Leave);
+            QCoreApplication::sendEvent(watched, &pointerGone);
+        }
+        return false;
+    }
+};
+
+// Screen readers meet a form as the window system does: a form shown modally is a dialog, not
+// a frame. A dialog's client area gives its controls in reading order, line by line from the
+// top and left to right on a line, whatever order its description created them in; a main
+// window's keeps Qt's order, in which its background picture comes first.
+bool isDialog(const QWidget *form)
+{
+    return form->windowType() == Qt::Dialog || form->windowModality() != Qt::NonModal;
+}
+
+class FormAccessible : public QAccessibleWidget
+{
+public:
+    explicit FormAccessible(QWidget *form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    QAccessible::Role role() const override
+    {
+        return isDialog(widget()) ? QAccessible::Dialog : QAccessible::Window;
+    }
+};
+
+class ClientAreaAccessible : public QAccessibleWidget
+{
+public:
+    explicit ClientAreaAccessible(QWidget *area) : QAccessibleWidget(area, QAccessible::Client) {}
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const std::vector<QAccessibleInterface *> children = ordered();
+        return index >= 0 && std::size_t(index) < children.size() ? children[std::size_t(index)]
+                                                                  : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const std::vector<QAccessibleInterface *> children = ordered();
+        const auto found = std::find(children.begin(), children.end(), child);
+        return found == children.end() ? -1 : int(found - children.begin());
+    }
+
+private:
+    std::vector<QAccessibleInterface *> ordered() const
+    {
+        std::vector<QAccessibleInterface *> children;
+        for (int index = 0; index < QAccessibleWidget::childCount(); ++index)
+            if (QAccessibleInterface *child = QAccessibleWidget::child(index))
+                children.push_back(child);
+        if (!isDialog(widget()->window()))
+            return children;
+        const auto place = [](const QAccessibleInterface *child) { return child->rect(); };
+        std::stable_sort(children.begin(), children.end(), [&](auto *a, auto *b) {
+            return place(a).center().y() < place(b).center().y();
+        });
+        // A control whose middle lies within the height of the line's first control is on
+        // that line.
+        for (auto line = children.begin(); line != children.end();) {
+            const QRect first = place(*line);
+            const auto end = std::find_if(std::next(line), children.end(), [&](auto *child) {
+                return place(child).center().y() > first.bottom();
+            });
+            std::stable_sort(line, end,
+                             [&](auto *a, auto *b) { return place(a).left() < place(b).left(); });
+            line = end;
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface *formAccessible(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (className == u"vcl::TForm")
+        return new FormAccessible(widget);
+    auto *form = qobject_cast<QMainWindow *>(widget->parentWidget());
+    if (className == u"QWidget" && form && qobject_cast<TForm *>(form) &&
+        form->centralWidget() == widget)
+        return new ClientAreaAccessible(widget);
+    return nullptr;
+}
 
 // The program's icon is the resource MAINICON, with MAINICON@2x for high-density screens. Built
 // from pixmaps directly: a QIcon made from a file name would look up the file's type first.
@@ -102,6 +206,11 @@ void TForm::showEvent(QShowEvent *event)
     // Focused controls always show their focus mark, not only once Tab has been pressed (Qt
     // marks a window so only after Tab or a shortcut).
     setAttribute(Qt::WA_KeyboardFocusChange);
+    if (auto *bar = qobject_cast<QMenuBar *>(menuWidget());
+        bar && !bar->property("vclKeyboardStart").toBool()) {
+        new MenuKeyboardStart(bar);
+        bar->setProperty("vclKeyboardStart", true);
+    }
     QMainWindow::showEvent(event);
 }
 
@@ -331,6 +440,7 @@ void TApplication::Initialize()
         QApplication::setStyle(new FormStyle(style));
     QApplication::setPalette(StandardPalette());
     QApplication::setWindowIcon(applicationIcon());
+    QAccessible::installFactory(formAccessible);
 }
 
 void TApplication::adopt(std::unique_ptr<TForm> form)

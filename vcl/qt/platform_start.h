@@ -2,7 +2,9 @@
 //
 // Opening the platform's GUI, for the application object alone. When Qt cannot open a window
 // (no display, an unreachable one, a platform plugin that will not load) it prints a page of
-// advice and aborts, leaving a core file where those are enabled. While a PlatformStart lives,
+// advice and aborts, leaving a core file where those are enabled; an X server that takes the
+// connection and never answers it holds Qt for ever, so the X display is asked first, and given
+// a few seconds to answer. While a PlatformStart lives,
 // such a start instead prints one line, "PROGRAM: cannot open a window: REASON", and ends the
 // process with exit code 1, as command-line programs do. What Qt and the libraries under it
 // print meanwhile is held back and passed on once the start has succeeded.

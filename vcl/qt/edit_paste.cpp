@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How text comes into a TEdit from outside: the clipboard (keys, the context menu, the paste
 // slot), the X11 selection (the middle button) and drops. A text with line breaks is cut to
-// its first line; otherwise each comes in as in Qt's own edit.
+// its first line, and NUL characters are left out; otherwise each comes in as in Qt's own edit.
 #include "controls.h"
 
 #include <QClipboard>
@@ -46,6 +46,20 @@ QString firstLine(const QString &text)
     return text.sliced(begin - text.cbegin(), end - begin);
 }
 
+// What a one-line edit takes of a text from outside: its first line, without NUL. A NUL shows
+// as nothing at all, so "\0" "102" would look like a code and silently be none.
+bool needsCleaning(const QString &text)
+{
+    return hasLineBreak(text) || text.contains(QChar(u'\0'));
+}
+
+QString cleaned(const QString &text)
+{
+    QString kept = hasLineBreak(text) ? firstLine(text) : text;
+    kept.remove(QChar(u'\0'));
+    return kept;
+}
+
 // Ends the edit's current undo step, so that what follows is undone by itself. Qt's edit ends
 // one whenever its cursor moves; the cursor goes one place and comes back, the selection with it.
 void endUndoStep(QLineEdit &edit)
@@ -64,7 +78,7 @@ void endUndoStep(QLineEdit &edit)
 // selection owner serves every read anew, and a large text slowly.
 void bringIn(QLineEdit &edit, const QString &text)
 {
-    const QString kept = hasLineBreak(text) ? firstLine(text) : text;
+    const QString kept = cleaned(text);
     if (kept.isEmpty() && !edit.hasSelectedText())
         return;
     endUndoStep(edit);
@@ -110,13 +124,13 @@ void TEdit::dropEvent(QDropEvent *event)
 {
     const QMimeData *dropped = event->mimeData();
     const QString text = dropped ? dropped->text() : QString();
-    if (!hasLineBreak(text)) {
+    if (!needsCleaning(text)) {
         QLineEdit::dropEvent(event);
         return;
     }
-    // Qt's edit places the text where it was dropped; it is given the first line to place.
+    // Qt's edit places the text where it was dropped; it is given what it may take to place.
     QMimeData line;
-    line.setText(firstLine(text));
+    line.setText(cleaned(text));
     QDropEvent trimmed(event->position(), event->possibleActions(), &line, event->buttons(),
                        event->modifiers(), event->type());
     trimmed.setDropAction(event->dropAction());

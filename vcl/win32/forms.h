@@ -1,0 +1,359 @@
+// SPDX-License-Identifier: MIT
+//
+// The form layer on the Win32 API. A form is a top-level window of the layer's own class, built
+// from its description (generated from the .ui file at build time) with native child controls:
+// EDIT, LISTBOX, STATIC and BUTTON, so that the system's keyboard handling and accessibility
+// apply to them as to any Windows program. Pictures are no windows: the form paints them as its
+// background, and the labels stand above them. Every text crosses to Win32 as UTF-16 (the W
+// functions), whatever the system's ANSI code page.
+//
+// The application object owns a window of its own that owns every form: its caption is the
+// application's title, which the taskbar button shows, while the main window keeps its own
+// caption. Geometry and fonts are designed at 96 dots per inch and scaled to the dots per inch
+// of the monitor a form is on (the program is per-monitor aware by its manifest).
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show);
+
+namespace vcl {
+
+// The base of every error the layer raises and shows in its error box.
+class Exception : public std::exception
+{
+public:
+    explicit Exception(std::string message) : m_message(std::move(message)) {}
+    const std::string &Message() const { return m_message; }
+    const char *what() const noexcept override { return m_message.c_str(); }
+
+private:
+    std::string m_message;
+};
+
+// Raised in place of std::bad_alloc where the layer creates forms and handles events.
+class EOutOfMemory : public Exception
+{
+public:
+    EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// Shows the exception being handled in the error box (see the Qt back end); only inside a catch.
+void showHandlerException() noexcept;
+
+// Runs an event handler's body; what it throws is shown and goes no further, so that it never
+// unwinds through the system's code that sent the message.
+template <typename Body>
+void guarded(Body &&body) noexcept
+{
+    try {
+        std::forward<Body>(body)();
+    } catch (...) {
+        showHandlerException();
+    }
+}
+
+enum class TColor
+{
+    clBtnFace,
+    clWindowText,
+    clCaptionText,
+    clBlack,
+    clWhite,
+    clRed,
+    clGreen
+};
+COLORREF ColorToRGB(TColor colour);
+
+// A form as its description gives it; made by the generator, read by TForm::build.
+namespace design {
+enum class Kind
+{
+    Edit,
+    ListBox,
+    Memo,
+    Label,
+    Button,
+    Image
+};
+struct Rect
+{
+    int left, top, width, height;
+};
+struct Font
+{
+    const char *face;
+    int height; // the form library's Font.Height: negative, the characters' height in pixels
+    bool bold;
+    bool underline;
+};
+struct Control
+{
+    Kind kind;
+    const char *name;
+    Rect bounds;
+    const char *text;
+    Font font;
+    TColor color;
+    TColor fontColor;
+    bool visible;
+    int tabOrder; // -1: not a tab stop
+    int itemHeight;
+    bool alignClient;
+    const char *picture; // resource name of the bitmap; NAME_2X is its high-density variant
+    const char *buddy;
+    const char *accessibleName;
+    bool autoSize;
+};
+struct MenuItem
+{
+    const char *name;
+    const char *caption;
+};
+struct Form
+{
+    const char *name;
+    const char *caption;
+    int left, top, clientWidth, clientHeight;
+    Font font;
+    std::span<const Control> controls;
+    std::span<const MenuItem> menu;
+};
+} // namespace design
+
+class TForm;
+
+class TControl
+{
+public:
+    explicit TControl(const design::Control &design) : m_design(design) {}
+    virtual ~TControl();
+    TControl(const TControl &) = delete;
+    TControl &operator=(const TControl &) = delete;
+    HWND Handle() const { return m_handle; }
+    const design::Control &Design() const { return m_design; }
+
+private:
+    friend class TForm;
+    const design::Control &m_design;
+    HWND m_handle = nullptr;
+    HFONT m_font = nullptr; // owned by the form's font cache
+};
+
+class TEdit : public TControl
+{
+public:
+    using TControl::TControl;
+    std::function<void()> OnChange;
+};
+
+class TListBox : public TControl
+{
+public:
+    using TControl::TControl;
+};
+
+// Holds its text while hidden: the control gets it only when shown (a hidden multi-line edit
+// that lays out text nobody sees is cost for nothing, and some text layouts fail on it).
+class TMemo : public TControl
+{
+public:
+    using TControl::TControl;
+    std::string HeldText;
+};
+
+class TLabel : public TControl
+{
+public:
+    using TControl::TControl;
+};
+
+class TButton : public TControl
+{
+public:
+    using TControl::TControl;
+    std::function<void()> OnClick;
+};
+
+// Painted by its form under every control, at the picture's natural size from the top-left
+// corner, cut at the control's edges; never scaled except by the screen's density.
+class TImage : public TControl
+{
+public:
+    using TControl::TControl;
+    ~TImage() override;
+
+private:
+    friend class TForm;
+    HBITMAP m_normal = nullptr;
+    HBITMAP m_dense = nullptr;
+};
+
+class TMenuItem
+{
+public:
+    explicit TMenuItem(const design::MenuItem &design, UINT id) : m_design(design), m_id(id) {}
+    const design::MenuItem &Design() const { return m_design; }
+    UINT Id() const { return m_id; }
+    std::function<void()> OnClick;
+
+private:
+    const design::MenuItem &m_design;
+    UINT m_id;
+};
+
+class TForm
+{
+public:
+    TForm();
+    virtual ~TForm();
+    TForm(const TForm &) = delete;
+    TForm &operator=(const TForm &) = delete;
+
+    // Shows the form and returns once it has been closed. Meanwhile every other form is
+    // disabled; afterwards the focus goes back to the control that had it.
+    int ShowModal();
+    void Close();
+
+    HWND Handle() const { return m_handle; }
+
+    // Creates the window and its controls from the description, hidden.
+    void build(const design::Form &description);
+    template <typename Control>
+    Control &control(const char *name)
+    {
+        if (auto *found = dynamic_cast<Control *>(findControl(name)))
+            return *found;
+        throw Exception(std::string("No control ") + name);
+    }
+    TMenuItem &menuItem(const char *name);
+
+    // For the application object: a key message that is the form's to handle as a dialog's.
+    bool dialogMessage(MSG &message);
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK listProcedure(HWND window, UINT message, WPARAM w, LPARAM l,
+                                          UINT_PTR id, DWORD_PTR data);
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+    TControl *findControl(std::string_view name) const;
+    TControl *controlOf(HWND window) const;
+    void createControl(TControl &control, DWORD owner);
+    void layOut(UINT dpi);
+    HFONT fontFor(const design::Font &font);
+    int scaled(int value) const;
+    void paint(HDC dc);
+    void command(WPARAM w, LPARAM l);
+    LRESULT notify(NMHDR *header);
+    void showCutLine(HWND list, LPARAM position);
+    HBRUSH brushFor(TColor colour);
+
+    HWND m_handle = nullptr;
+    HWND m_tooltip = nullptr;
+    const design::Form *m_design = nullptr;
+    std::vector<std::unique_ptr<TControl>> m_controls;
+    std::vector<std::unique_ptr<TMenuItem>> m_menu;
+    std::map<std::tuple<std::string, int, bool, bool>, HFONT> m_fonts;
+    std::map<TColor, HBRUSH> m_brushes;
+    UINT m_dpi = 96;
+    HWND m_lastFocus = nullptr;
+    TControl *m_defaultButton = nullptr;
+    int m_tipItem = -1;
+    std::wstring m_tipText;
+    bool m_modal = false;
+    bool m_modalDone = false;
+};
+
+class TApplication
+{
+public:
+    // The application title: the caption of the taskbar button and of the error boxes.
+    class TitleProperty
+    {
+    public:
+        explicit TitleProperty(TApplication &application) : m_application(application) {}
+        TitleProperty &operator=(std::string_view title);
+        operator std::string() const { return m_application.m_title; }
+
+    private:
+        TApplication &m_application;
+    };
+
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    void Initialize();
+
+    // Creates a form of the pointer's class, hidden, and stores it there. The application owns it.
+    template <typename Form>
+    void CreateForm(Form **reference)
+    {
+        Initialize();
+        std::unique_ptr<Form> form;
+        try {
+            form = std::make_unique<Form>();
+        } catch (const std::bad_alloc &) {
+            throw EOutOfMemory();
+        }
+        Form *created = form.get();
+        adopt(std::move(form));
+        *reference = created;
+    }
+
+    TForm *MainForm() const { return m_mainForm; }
+    const std::vector<std::unique_ptr<TForm>> &Forms() const { return m_forms; }
+    // The window that owns every form and stands for the application on the taskbar.
+    HWND Handle() const { return m_handle; }
+
+    // Shows the main form and runs the message loop until the main form has been closed.
+    void Run();
+    void Terminate();
+    // Takes and dispatches one message; false once the loop is to end.
+    bool ProcessMessage();
+
+    // The error box: the exception's message, captioned with the title.
+    void ShowException(const Exception *exception);
+
+    TitleProperty Title{*this};
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    void adopt(std::unique_ptr<TForm> form);
+
+    std::vector<std::unique_ptr<TForm>> m_forms;
+    TForm *m_mainForm = nullptr;
+    std::string m_title;
+    HWND m_handle = nullptr;
+    int m_exitCode = 0;
+    bool m_terminated = false;
+
+    friend class TitleProperty;
+};
+
+// UTF-8 to UTF-16 and back, for the W functions.
+std::wstring Widen(std::string_view text);
+std::string Narrow(std::wstring_view text);
+
+} // namespace vcl
+
+// The one application object, there before WinMain is entered.
+extern vcl::TApplication *Application;
