@@ -120,12 +120,15 @@ Label ReadLabel(const Reading &reading)
                 *same = std::move(mention);
         }
     }
+    // Words read clearly, in the pass that read most of them.
     std::size_t clearWords = 0;
     for (const auto &pass : reading.passes) {
+        std::size_t clear = 0;
         for (const Line &line : pass)
-            clearWords += std::size_t(std::count_if(line.begin(), line.end(), [](const Word &w) {
+            clear += std::size_t(std::count_if(line.begin(), line.end(), [](const Word &w) {
                 return w.confidence >= kClearWordConfidence;
             }));
+        clearWords = std::max(clearWords, clear);
     }
     label.unclear = label.mentions.empty() && clearWords < kClearWords;
     return label;

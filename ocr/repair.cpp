@@ -153,7 +153,10 @@ private:
         bool split = false;
         for (;;) {
             const char32_t c = at(i);
-            const auto digit = isDigit(c) ? std::optional(c) : lookAlike(Place::Digit, c);
+            // A fourth digit must be one: "E500g" is a weight.
+            const auto digit = isDigit(c)          ? std::optional(c)
+                               : digits.size() < 3 ? lookAlike(Place::Digit, c)
+                                                   : std::nullopt;
             if (digit && digits.size() < 4) {
                 real += isDigit(c);
                 digits += *digit;
