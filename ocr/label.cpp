@@ -10,10 +10,13 @@
 namespace korvena::ocr {
 namespace {
 
-// A picture that gives fewer words read with this confidence is unclear, unless it mentions
-// an additive all the same.
+// A word read with this confidence counts as read clearly; a picture is unclear when its best
+// pass read fewer than kClearWords words clearly, or less than kClearShare of its words.
 constexpr float kClearWordConfidence = 60;
 constexpr std::size_t kClearWords = 3;
+constexpr double kClearShare = 0.35;
+// A code that only one pass read needs this confidence.
+constexpr float kSinglePassConfidence = 60;
 
 Box unite(const Box &a, const Box &b)
 {
@@ -116,21 +119,30 @@ Label ReadLabel(const Reading &reading)
                 });
             if (same == end)
                 label.mentions.push_back(std::move(mention));
-            else if (same->record != mention.record && mention.confidence > same->confidence)
+            else if (same->record == mention.record)
+                ++same->passes;
+            else if (mention.confidence > same->confidence)
                 *same = std::move(mention);
         }
     }
+    std::erase_if(label.mentions, [](const LabelMention &mention) {
+        return mention.passes == 1 && mention.confidence < kSinglePassConfidence;
+    });
+
     // Words read clearly, in the pass that read most of them.
-    std::size_t clearWords = 0;
+    std::size_t clearWords = 0, allWords = 0;
     for (const auto &pass : reading.passes) {
-        std::size_t clear = 0;
-        for (const Line &line : pass)
+        std::size_t clear = 0, all = 0;
+        for (const Line &line : pass) {
+            all += line.size();
             clear += std::size_t(std::count_if(line.begin(), line.end(), [](const Word &w) {
                 return w.confidence >= kClearWordConfidence;
             }));
-        clearWords = std::max(clearWords, clear);
+        }
+        if (clear > clearWords)
+            clearWords = clear, allWords = all;
     }
-    label.unclear = label.mentions.empty() && clearWords < kClearWords;
+    label.unclear = clearWords < kClearWords || double(clearWords) < kClearShare * double(allWords);
     return label;
 }
 

@@ -2,7 +2,9 @@
 //
 // The additives a label's picture mentions: each pass's lines repaired and read by the same
 // mention rules as a text, the passes then joined. Where both passes found a code in one place
-// it counts once; where they read different codes there, the one read with more confidence.
+// it counts once; where they read different codes there, the one read with more confidence. A
+// code only one pass read, and that with little confidence, is left out: on the label photos
+// tried, such codes were wrong more often than right.
 #pragma once
 
 #include "catalogue.h"
@@ -19,13 +21,14 @@ struct LabelMention
     Box box;          // the words it was read from
     float confidence; // the least of theirs
     std::string text; // as read, after repair
+    int passes = 1;   // how many passes read this code here
 };
 
 struct Label
 {
     std::vector<LabelMention> mentions; // in reading order
-    // Too little was read for the absence of mentions to mean anything: the picture is too
-    // small, blurred or dark to read.
+    // Too little was read clearly for the mentions to be all the label has, or for their
+    // absence to mean anything: the picture is too small, blurred or dark.
     bool unclear = false;
 };
 

@@ -167,23 +167,43 @@ TEST(ReadLabel, givesEachMentionTheBoxOfItsWordsAndTheirLeastConfidence)
     EXPECT_EQ(label.mentions[1].confidence, 89);
 }
 
-TEST(ReadLabel, isUnclearWhenLittleWasReadAndNothingFound)
+TEST(ReadLabel, leavesOutACodeOnlyOnePassReadWithLittleConfidence)
+{
+    Reading reading;
+    reading.passes = {{line(10, {{"E330,", 59}, {"E211,", 60}, {"E202", 45}})},
+                      {line(10, {{"Sugar,", 90}, {"Salt,", 90}, {"E202", 40}})}};
+    EXPECT_EQ(codes(ReadLabel(reading)), (Codes{"211", "202"}));
+}
+
+TEST(ReadLabel, isUnclearWhenLittleWasReadClearly)
 {
     struct Case
     {
         std::vector<Line> lines;
         bool unclear;
+        Codes codes;
     };
     const std::vector<Case> cases = {
-        {{}, true},
-        {{line(10, {{"~", 20}, {"ll", 35}, {"Tar", 62}, {"cle", 70}})}, true},
-        {{line(10, {{"Sugar,", 90}, {"salt,", 88}, {"water.", 91}})}, false},
-        {{line(10, {{"~", 20}, {"E330", 45}})}, false},
+        {{}, true, {}},
+        {{line(10, {{"~", 20}, {"ll", 35}, {"Tar", 62}, {"cle", 70}})}, true, {}},
+        {{line(10, {{"Sugar,", 90}, {"salt,", 88}, {"water.", 91}})}, false, {}},
+        // Four words of ten read clearly, and of sixteen.
+        {{line(10, {{"Sugar,", 90}, {"salt,", 88}, {"water.", 91}, {"E330", 90}}),
+          line(40, {{"~", 20}, {"ll", 35}, {"i:", 12}, {"cle", 20}, {"o", 10}, {"..", 30}})},
+         false,
+         {"330"}},
+        {{line(10, {{"Sugar,", 90}, {"salt,", 88}, {"water.", 91}, {"E330", 90}}),
+          line(40, {{"~", 20}, {"ll", 35}, {"i:", 12}, {"cle", 20}, {"o", 10}, {"..", 30}}),
+          line(70, {{"~", 20}, {"ll", 35}, {"i:", 12}, {"cle", 20}, {"o", 10}, {"..", 30}})},
+         true,
+         {"330"}},
     };
     for (const Case &c : cases) {
         Reading reading;
-        reading.passes = {c.lines, c.lines};
-        EXPECT_EQ(ReadLabel(reading).unclear, c.unclear) << c.lines.size();
+        reading.passes = {c.lines, {}};
+        const Label label = ReadLabel(reading);
+        EXPECT_EQ(label.unclear, c.unclear) << c.lines.size();
+        EXPECT_EQ(codes(label), c.codes) << c.lines.size();
     }
 }
 

@@ -7,8 +7,10 @@ Each difficulty gets N pictures; OUTDIR/labels.tsv lists each file with its diff
 catalogue codes it must give (space-separated, in order of first mention).
 
   easy    black on white, straight, x-height 13-20 px
-  medium  coloured or white on dark, turned 1-5 degrees, slight blur, two columns
-  hard    x-height 8-10 px, turned up to 9 degrees, noise, JPEG of quality 45-70
+  medium  coloured or white on dark, turned 1-5 degrees, slight blur, perspective, two columns
+  hard    x-height 8-10 px, turned up to 9 degrees, a bent label, glare, noise, JPEG of
+          quality 45-70
+  veryhard  x-height 6-8 px, turned up to 15 degrees, motion blur, noise (with --very-hard)
 """
 import argparse
 import os
@@ -80,7 +82,7 @@ def label_text(rng):
 def render(convert, rng, difficulty, text, path):
     font, share = rng.choice(FONTS)
     xheight = {"easy": rng.uniform(13, 20), "medium": rng.uniform(11, 17),
-               "hard": rng.uniform(8, 10)}[difficulty]
+               "hard": rng.uniform(8, 10), "veryhard": rng.uniform(6, 8)}[difficulty]
     size = round(xheight / share)
     fg, bg = "black", "white"
     effects = []
@@ -90,10 +92,25 @@ def render(convert, rng, difficulty, text, path):
                              ("white", "#203a6b"), ("#f0f0f0", "#3b2a1a"), ("black", "#ffd54f")])
         effects += ["-rotate", "%.1f" % (rng.choice([-1, 1]) * rng.uniform(1, 5))]
         effects += ["-blur", "0x%.2f" % rng.uniform(0.3, 0.9)]
+        if rng.random() < 0.4:  # seen from a little to the side
+            effects += ["-virtual-pixel", "background", "-distort", "Perspective",
+                        "0,0 0,0  100,0 100,%.1f  0,100 0,100  100,100 100,%.1f"
+                        % (rng.uniform(-4, 4), 100 + rng.uniform(-4, 4))]
         columns = 2 if rng.random() < 0.4 else 1
     elif difficulty == "hard":
         fg, bg = rng.choice([("black", "white"), ("#202020", "#e8e0d0"), ("#102040", "#f4f4f4")])
+        if rng.random() < 0.5:  # a bent label: its lines curve
+            effects += ["-wave", "%.1fx%d" % (rng.uniform(1.5, 3), size * rng.randint(40, 70))]
         effects += ["-rotate", "%.1f" % (rng.choice([-1, 1]) * rng.uniform(2, 9))]
+        if rng.random() < 0.5:  # glare: a soft bright patch
+            effects += ["(", "+clone", "-alpha", "transparent", "-fill", "rgba(255,255,255,0.55)",
+                        "-draw", "ellipse %d,%d %d,%d 0,360" % (
+                            size * rng.randint(4, 16), size * rng.randint(2, 6), size * 6, size * 3),
+                        "-blur", "0x%d" % (size * 2), ")", "-composite"]
+        effects += ["-attenuate", "%.2f" % rng.uniform(0.3, 0.6), "+noise", "Gaussian"]
+    elif difficulty == "veryhard":
+        effects += ["-rotate", "%.1f" % (rng.choice([-1, 1]) * rng.uniform(5, 15))]
+        effects += ["-motion-blur", "0x%.1f+%d" % (rng.uniform(1.5, 3), rng.randint(0, 180))]
         effects += ["-attenuate", "%.2f" % rng.uniform(0.3, 0.6), "+noise", "Gaussian"]
     base = [convert, "-background", bg, "-fill", fg, "-font", font, "-pointsize", str(size)]
     # Wrapped here, as a narrow label wraps its list, a line at a time (ImageMagick's caption:
@@ -115,7 +132,7 @@ def render(convert, rng, difficulty, text, path):
     command += ["-bordercolor", bg, "-border", str(size * 2)] + effects
     command += ["-colorspace", "sRGB", "-type", "TrueColor"] if fg != "black" else []
     if path.endswith(".jpg"):
-        command += ["-quality", str(rng.randint(45, 70) if difficulty == "hard" else 90)]
+        command += ["-quality", str(rng.randint(45, 70) if "hard" in difficulty else 90)]
     subprocess.run(command + [path], check=True)
 
 
@@ -124,15 +141,16 @@ def main():
     parser.add_argument("outdir")
     parser.add_argument("--count", type=int, default=20, help="pictures per difficulty")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--very-hard", action="store_true", help="very hard pictures as well")
     arguments = parser.parse_args()
     convert = shutil.which("convert-im6.q16") or shutil.which("convert")
     rng = random.Random(arguments.seed)
     os.makedirs(arguments.outdir, exist_ok=True)
     with open(os.path.join(arguments.outdir, "labels.tsv"), "w", encoding="utf-8") as listing:
-        for difficulty in ["easy", "medium", "hard"]:
+        for difficulty in ["easy", "medium", "hard"] + (["veryhard"] if arguments.very_hard else []):
             for k in range(arguments.count):
                 text, codes = label_text(rng)
-                kind = "jpg" if difficulty == "hard" or rng.random() < 0.5 else "png"
+                kind = "jpg" if "hard" in difficulty or rng.random() < 0.5 else "png"
                 name = "%s-%02d.%s" % (difficulty, k, kind)
                 render(convert, rng, difficulty, text, os.path.join(arguments.outdir, name))
                 listing.write("%s\t%s\t%s\n" % (name, difficulty, " ".join(codes)))
