@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "label.h"
 
-#include "mentions.h"
 #include "repair.h"
-#include "unicode.h"
+#include "scanner.h"
+#include "utf8.h"
 
 #include <algorithm>
 
@@ -69,7 +69,7 @@ std::vector<LabelMention> readPass(const std::vector<Line> &lines)
         const std::size_t end = std::min(start + mention.text.size(), repaired.size());
         // The box is that of the number's words, with the prefix's when it stands on the same
         // line: a prefix joined from the line before would make a box over both lines.
-        LabelMention out{mention.record, {}, 100, scan::ToUtf8(mention.text)};
+        LabelMention out{mention.code, mention.record, {}, 100, scan::ToUtf8(mention.text)};
         bool first = true;
         for (std::size_t k = start; k < end; ++k) {
             if (repaired[k].word < 0 || repaired[k].c < U'0' || repaired[k].c > U'9')
@@ -119,14 +119,17 @@ Label ReadLabel(const Reading &reading)
                 });
             if (same == end)
                 label.mentions.push_back(std::move(mention));
-            else if (same->record == mention.record)
+            else if (same->code == mention.code)
                 ++same->passes;
             else if (mention.confidence > same->confidence)
                 *same = std::move(mention);
         }
     }
+    // A number the catalogue lacks counts only when both passes read it: a digit misread
+    // would give one.
     std::erase_if(label.mentions, [](const LabelMention &mention) {
-        return mention.passes == 1 && mention.confidence < kSinglePassConfidence;
+        return mention.passes == 1 &&
+               (mention.confidence < kSinglePassConfidence || !mention.record);
     });
 
     // Words read clearly, in the pass that read most of them.

@@ -4,11 +4,12 @@
 // mention rules as a text, the passes then joined. Where both passes found a code in one place
 // it counts once; where they read different codes there, the one read with more confidence. A
 // code only one pass read, and that with little confidence, is left out: on the label photos
-// tried, such codes were wrong more often than right.
+// tried, such codes were wrong more often than right; so is a number the catalogue lacks that
+// only one pass read.
 #pragma once
 
-#include "catalogue.h"
 #include "recognizer.h"
+#include "rules.h"
 
 #include <string>
 #include <vector>
@@ -17,11 +18,12 @@ namespace korvena::ocr {
 
 struct LabelMention
 {
-    const AdditiveRecord *record;
-    Box box;          // the words it was read from
-    float confidence; // the least of theirs
-    std::string text; // as read, after repair
-    int passes = 1;   // how many passes read this code here
+    scan::MentionCode code;       // as read: "330", "160a", "1442"
+    const AdditiveRecord *record; // what it names; nullptr when the catalogue lacks the number
+    Box box;                      // the words it was read from
+    float confidence;             // the least of theirs
+    std::string text;             // as read, after repair
+    int passes = 1;               // how many passes read this code here
 };
 
 struct Label

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "repair.h"
 
-#include "unicode.h"
+#include "classes.h"
+#include "utf8.h"
 
 #include <array>
 #include <optional>

@@ -125,7 +125,7 @@ TEST_P(LabelPictures, giveTheCodesTheyPrint)
     const Label label = ReadLabel(reading);
     std::vector<std::string> found;
     for (const LabelMention &mention : label.mentions)
-        found.emplace_back(mention.record->code);
+        found.push_back(mention.code.text());
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     std::vector<std::string> expected = c.codes;

@@ -114,7 +114,7 @@ std::vector<std::string> codes(const Label &label)
 {
     std::vector<std::string> out;
     for (const LabelMention &mention : label.mentions)
-        out.emplace_back(mention.record->code);
+        out.push_back(mention.code.text());
     return out;
 }
 
@@ -173,6 +173,16 @@ TEST(ReadLabel, leavesOutACodeOnlyOnePassReadWithLittleConfidence)
     reading.passes = {{line(10, {{"E330,", 59}, {"E211,", 60}, {"E202", 45}})},
                       {line(10, {{"Sugar,", 90}, {"Salt,", 90}, {"E202", 40}})}};
     EXPECT_EQ(codes(ReadLabel(reading)), (Codes{"211", "202"}));
+}
+
+TEST(ReadLabel, keepsANumberTheCatalogueLacksOnlyWhenBothPassesReadIt)
+{
+    Reading reading;
+    reading.passes = {{line(10, {{"E1442,", 95}, {"E1200", 95}})},
+                      {line(10, {{"E1442,", 93}, {"salt", 90}})}};
+    const Label label = ReadLabel(reading);
+    ASSERT_EQ(codes(label), Codes{"1442"});
+    EXPECT_EQ(label.mentions[0].record, nullptr);
 }
 
 TEST(ReadLabel, isUnclearWhenLittleWasReadClearly)
