@@ -39,7 +39,8 @@ struct BoxaFree
 int jpegOrientation(std::span<const unsigned char> bytes)
 {
     const auto u16 = [&](std::size_t at, bool little) -> unsigned {
-        return little ? bytes[at] | bytes[at + 1] << 8 : bytes[at] << 8 | bytes[at + 1];
+        const unsigned first = bytes[at], second = bytes[at + 1];
+        return little ? first | second << 8 : first << 8 | second;
     };
     const auto u32 = [&](std::size_t at, bool little) -> std::size_t {
         return little ? u16(at, true) | std::size_t(u16(at + 2, true)) << 16

@@ -22,6 +22,11 @@ dpkg-deb -f "$window" Depends | grep -q libqt6widgets6 || { echo "korvena does n
 if dpkg-deb -f "$cli" Depends | grep -Eq 'qt|libx|libgl'; then
     echo "korvena-cli depends on a window library"; exit 1
 fi
+# korvena-cli reads pictures with Tesseract; the models it reads them with are recommended.
+dpkg-deb -f "$cli" Depends | grep -q libtesseract5 || { echo "korvena-cli does not depend on Tesseract"; exit 1; }
+for model in tesseract-ocr-rus tesseract-ocr-eng; do
+    dpkg-deb -f "$cli" Recommends | grep -q "$model" || { echo "korvena-cli does not recommend $model"; exit 1; }
+done
 findings=$(lintian --fail-on error,warning "$window" "$cli" 2>&1) || { echo "$findings"; exit 1; }
 echo "$findings" | grep -v "running with root privileges" || true
 echo "lintian: no errors or warnings"
