@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 //
-// What korvena-cli needs of the system it runs on: its arguments, its input files and its two
-// output streams. POSIX builds implement it in console_posix.cpp, Windows builds in
-// console_win32.cpp; CMake compiles exactly one of them. Everything passed in or out is UTF-8.
+// What korvena-cli needs of the system it runs on: its arguments, its inputs, the folders it
+// walks and its two output streams. POSIX builds implement it in console_posix.cpp, Windows
+// builds in console_win32.cpp; CMake compiles exactly one of them. Everything passed in or out
+// is UTF-8: on POSIX the locale's charset is turned into UTF-8 and back at this boundary.
 #pragma once
 
 #include <cstdio>
@@ -18,12 +19,43 @@ namespace korvena::cli {
 std::vector<std::string> StartUp(int argc, char **argv);
 
 // Opens a file, named in UTF-8, for reading its bytes unchanged. On failure returns nullptr with
-// errno set. A directory may open here and fail on the first read instead; the caller handles
-// both the same way.
+// errno set (EISDIR for a folder).
 std::FILE *OpenInput(const std::string &name);
 
 // Standard input, reading bytes unchanged.
 std::FILE *StandardInput();
+
+// Whether standard output's reader has gone (a pipe whose reading end is closed), asked without
+// writing anything, so that a scan with nothing new to write still stops once nobody reads.
+bool OutputGone();
+
+enum class EntryKind
+{
+    File,
+    Folder,
+    Other, // links, devices, sockets: a walk leaves them alone
+};
+
+struct FolderEntry
+{
+    std::string name; // UTF-8, without the folder
+    EntryKind kind;
+    bool hidden; // a name starting with '.' (Windows: or the hidden attribute)
+};
+
+// The entries of a folder, "." and ".." left out; false with errno set when it cannot be read.
+bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries);
+bool IsFolder(const std::string &name);
+
+// The separator the walk puts between a folder and its entries' names.
+inline constexpr char kPathSeparator = '/';
+
+// Whether standard output is a terminal that shows colours (Windows: a console that takes the
+// ANSI sequences, which this turns on).
+bool OutputIsColorTerminal();
+
+// Output after this call is UTF-8 whatever the locale's charset (JSON is UTF-8 by definition).
+void KeepOutputUtf8();
 
 enum class WriteStatus
 {
@@ -33,9 +65,9 @@ enum class WriteStatus
 };
 
 // Writes UTF-8 text to standard output, buffered. Once the result is not Written, later calls
-// write nothing and return the same result. POSIX: the bytes as they are. Windows: a console
-// gets the text as UTF-16 through the console API, so Cyrillic shows right; a file or pipe gets
-// the UTF-8 bytes.
+// write nothing and return the same result. POSIX: in the locale's charset (the bytes as they
+// are under a UTF-8 or the C locale). Windows: a console gets the text as UTF-16 through the
+// console API, so Cyrillic shows right; a file or pipe gets the UTF-8 bytes.
 WriteStatus WriteOut(std::string_view text);
 
 // Writes out what WriteOut buffered; the same results as WriteOut.

@@ -1,15 +1,89 @@
 // SPDX-License-Identifier: MIT
-// The system on POSIX: arguments and file names are already UTF-8 bytes, and so is the output.
+// The system on POSIX: arguments, file names and the output are bytes in the locale's charset.
+// Under a UTF-8 locale (or the C locale, which names no charset worth converting to) they pass
+// as they are; under an 8-bit one (ru_RU.CP1251, ru_RU.KOI8-R) they are converted with iconv.
 #include "console.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <optional>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvena::cli {
 namespace {
 
 WriteStatus outStatus = WriteStatus::Written;
 int outError = 0;
+bool outputWatched = false;
+
+// The conversions between UTF-8 and the locale's charset; (iconv_t)-1 when it is UTF-8.
+iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
+iconv_t fromUtf8 = reinterpret_cast<iconv_t>(-1);
+bool outputConverted = false;
+
+bool converting()
+{
+    return toUtf8 != reinterpret_cast<iconv_t>(-1) && fromUtf8 != reinterpret_cast<iconv_t>(-1);
+}
+
+// Converts all of `text`; nothing when a byte has no character in the target. Towards the
+// locale, a character it lacks becomes '?' instead (after iconv's transliteration tried).
+std::optional<std::string> convert(iconv_t conversion, std::string_view text, bool lenient)
+{
+    iconv(conversion, nullptr, nullptr, nullptr, nullptr);
+    std::string result;
+    char *in = const_cast<char *>(text.data());
+    std::size_t inLeft = text.size();
+    char chunk[4096];
+    while (inLeft > 0) {
+        char *out = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t done = iconv(conversion, &in, &inLeft, &out, &outLeft);
+        result.append(chunk, static_cast<std::size_t>(out - chunk));
+        if (done != static_cast<std::size_t>(-1) || errno == E2BIG)
+            continue;
+        if (!lenient)
+            return std::nullopt;
+        // A character the charset lacks, or a bad UTF-8 byte: one '?' for the whole character.
+        result += '?';
+        do {
+            ++in;
+            --inLeft;
+        } while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+    }
+    return result;
+}
+
+// A name from the system in UTF-8; a name with bytes the charset lacks stays as it is.
+std::string fromSystem(std::string name)
+{
+    if (!converting())
+        return name;
+    auto converted = convert(toUtf8, name, false);
+    return converted ? *converted : name;
+}
+
+std::string toSystem(const std::string &name)
+{
+    if (!converting())
+        return name;
+    auto converted = convert(fromUtf8, name, false);
+    return converted ? *converted : name;
+}
+
+std::string toTerminal(std::string_view text)
+{
+    return *convert(fromUtf8, text, true);
+}
 
 WriteStatus failed()
 {
@@ -24,6 +98,18 @@ WriteStatus current()
     return outStatus;
 }
 
+// The locale's charset, read without making the locale the program's own: character classes
+// and numbers stay the C library's defaults.
+std::string localeCharset()
+{
+    const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (user == static_cast<locale_t>(0))
+        return {};
+    std::string charset = nl_langinfo_l(CODESET, user);
+    freelocale(user);
+    return charset;
+}
+
 } // namespace
 
 std::vector<std::string> StartUp(int argc, char **argv)
@@ -33,12 +119,34 @@ std::vector<std::string> StartUp(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     static char buffer[64 * 1024];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    return std::vector<std::string>(argv, argv + argc);
+
+    // Only a pipe or a socket tells that its reader has gone; a file or a terminal never does.
+    struct stat info;
+    outputWatched =
+        fstat(STDOUT_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+
+    const std::string charset = localeCharset();
+    if (!charset.empty() && charset != "UTF-8" && charset != "ANSI_X3.4-1968") {
+        toUtf8 = iconv_open("UTF-8", charset.c_str());
+        fromUtf8 = iconv_open((charset + "//TRANSLIT").c_str(), "UTF-8");
+        outputConverted = converting();
+    }
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(fromSystem(argv[i]));
+    return arguments;
 }
 
 std::FILE *OpenInput(const std::string &name)
 {
-    return std::fopen(name.c_str(), "rb");
+    std::FILE *input = std::fopen(toSystem(name).c_str(), "rb");
+    struct stat info;
+    if (input && fstat(fileno(input), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(input);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return input;
 }
 
 std::FILE *StandardInput()
@@ -46,10 +154,62 @@ std::FILE *StandardInput()
     return stdin;
 }
 
+bool OutputGone()
+{
+    // A pipe whose reader has gone reports POLLERR on its writing end.
+    pollfd output = {STDOUT_FILENO, 0, 0};
+    return outputWatched && poll(&output, 1, 0) > 0 && (output.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries)
+{
+    const std::string system = toSystem(folder);
+    DIR *listing = opendir(system.c_str());
+    if (!listing)
+        return false;
+    while (const dirent *entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info;
+        EntryKind kind = EntryKind::Other;
+        if (fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISREG(info.st_mode))
+                kind = EntryKind::File;
+            else if (S_ISDIR(info.st_mode))
+                kind = EntryKind::Folder;
+        }
+        entries.push_back({fromSystem(name), kind, name.starts_with('.')});
+    }
+    closedir(listing);
+    return true;
+}
+
+bool IsFolder(const std::string &name)
+{
+    struct stat info;
+    return stat(toSystem(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool OutputIsColorTerminal()
+{
+    return isatty(STDOUT_FILENO) != 0;
+}
+
+void KeepOutputUtf8()
+{
+    outputConverted = false;
+}
+
 WriteStatus WriteOut(std::string_view text)
 {
     if (outStatus != WriteStatus::Written)
         return current();
+    std::string converted;
+    if (outputConverted) {
+        converted = toTerminal(text);
+        text = converted;
+    }
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
         return failed();
     return outStatus;
@@ -66,6 +226,11 @@ WriteStatus FlushOut()
 
 void WriteErr(std::string_view text)
 {
+    std::string converted;
+    if (converting()) {
+        converted = toTerminal(text);
+        text = converted;
+    }
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }

@@ -76,6 +76,7 @@ public:
     }
 
     bool console() const { return console_; }
+    HANDLE handle() const { return handle_; }
 
 private:
     WriteStatus writeAll(const void *data, std::size_t bytes)
@@ -179,6 +180,62 @@ std::FILE *OpenInput(const std::string &name)
 std::FILE *StandardInput()
 {
     return stdin;
+}
+
+bool OutputGone()
+{
+    // A pipe tells that its reader has gone only when written to: an empty write asks it.
+    if (GetFileType(out.handle()) != FILE_TYPE_PIPE)
+        return false;
+    DWORD written = 0;
+    if (WriteFile(out.handle(), "", 0, &written, nullptr))
+        return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+           error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((toUtf16(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+        return false;
+    }
+    do {
+        const std::string name = toUtf8(found.cFileName);
+        if (name == "." || name == "..")
+            continue;
+        const DWORD attributes = found.dwFileAttributes;
+        EntryKind kind = EntryKind::File;
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            kind = EntryKind::Other; // links and junctions, which a walk does not follow
+        else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            kind = EntryKind::Folder;
+        entries.push_back(
+            {name, kind, name.starts_with('.') || (attributes & FILE_ATTRIBUTE_HIDDEN) != 0});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return true;
+}
+
+bool IsFolder(const std::string &name)
+{
+    const DWORD attributes = GetFileAttributesW(toUtf16(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool OutputIsColorTerminal()
+{
+    DWORD mode = 0;
+    return out.console() && GetConsoleMode(out.handle(), &mode) &&
+           SetConsoleMode(out.handle(), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+void KeepOutputUtf8()
+{
+    // Files and pipes get UTF-8 already, and a console its text as UTF-16.
 }
 
 WriteStatus WriteOut(std::string_view text)

@@ -2,13 +2,19 @@
 #include "formats.h"
 
 #include <array>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace korvena::cli {
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 constexpr std::array<std::string_view, 5> kColumns = {"code", "title", "category", "status1",
                                                       "status2"};
+
+// The second line of the report of a code the catalogue lacks; reports are in Russian.
+constexpr std::string_view kNotInCatalogue = "Нет в каталоге.";
 
 std::string joinRow(const std::array<std::string_view, 5> &fields, Format format)
 {
@@ -22,19 +28,446 @@ std::string joinRow(const std::array<std::string_view, 5> &fields, Format format
     return row;
 }
 
+// A file name or a text need not be UTF-8; bad bytes become U+FFFD rather than an error.
+std::string dump(const Json &value, int indent)
+{
+    return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+// The fields every record has: code, title, category and status; null and empty for a code
+// the catalogue lacks.
+void addRecord(Json &object, const AdditiveRecord *record)
+{
+    if (!record) {
+        object["code"] = nullptr;
+        object["title"] = nullptr;
+        object["category"] = nullptr;
+        object["status"] = Json::array();
+        return;
+    }
+    const ReportLines report = RecordReportLines(*record);
+    object["code"] = record->code;
+    object["title"] = report.lines[0];
+    object["category"] = report.lines[1];
+    auto status = Json::array();
+    for (const auto line : report.statusLines())
+        status.push_back(line);
+    object["status"] = std::move(status);
+}
+
+// A string as JSON, quoted and escaped.
+std::string quoted(std::string_view text)
+{
+    return dump(Json(text), -1);
+}
+
+// A mention's own fields, written by hand (a JSON object a mention would cost more than the
+// scan): the file, where it stands (line and column in a text, box and confidence in a
+// picture), the text and the charset. `indent` is the margin of the fields in the indented
+// array, or empty for JSON Lines.
+std::string mentionFields(const MentionOut &mention, std::string_view indent)
+{
+    const bool pretty = !indent.empty();
+    const std::string separator = pretty ? ",\n" + std::string(indent) : ",";
+    const std::string_view colon = pretty ? ": " : ":";
+    std::string text;
+    const auto field = [&](std::string_view key, std::string_view value) {
+        if (!text.empty())
+            text += separator;
+        text += '"';
+        text += key;
+        text += '"';
+        text += colon;
+        text += value;
+    };
+    field("file", quoted(mention.file));
+    if (mention.line)
+        field("line", std::to_string(*mention.line));
+    if (mention.column)
+        field("column", std::to_string(*mention.column));
+    if (mention.box) {
+        const std::string inner = pretty ? separator + "  " : separator;
+        std::string box = pretty ? "{\n" + std::string(indent) + "  " : "{";
+        const std::pair<const char *, std::uint32_t> sides[] = {{"x", mention.box->x},
+                                                                {"y", mention.box->y},
+                                                                {"width", mention.box->width},
+                                                                {"height", mention.box->height}};
+        for (const auto &[key, value] : sides) {
+            if (box.back() != '{' && box.back() != ' ')
+                box += inner;
+            box += '"';
+            box += key;
+            box += '"';
+            box += colon;
+            box += std::to_string(value);
+        }
+        box += pretty ? "\n" + std::string(indent) + "}" : "}";
+        field("box", box);
+    }
+    if (mention.confidence)
+        field("confidence", dump(Json(*mention.confidence), -1));
+    field("text", quoted(mention.text));
+    if (!mention.charset.empty())
+        field("charset", quoted(mention.charset));
+    return text;
+}
+
+// `text` with every line after the first indented by `spaces`.
+std::string indented(std::string text, std::size_t spaces)
+{
+    const std::string margin(spaces, ' ');
+    for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        text.insert(at + 1, margin);
+    return text;
+}
+
+// A record opened as an element of the top-level array, without its closing brace.
+std::string openRecord(const AdditiveRecord *record)
+{
+    Json object;
+    addRecord(object, record);
+    std::string text = indented(dump(object, 2), 2);
+    text.erase(text.size() - 4); // "\n  }"
+    return text;
+}
+
+// ---- The printers -----------------------------------------------------------------------------
+
+class Printer : public MentionPrinter
+{
+public:
+    Printer(const PrintSettings &settings, Writer write)
+        : settings_(settings), write_(std::move(write))
+    {}
+
+protected:
+    // Writes; false (and nothing more is written) once the output has gone.
+    bool write(std::string_view text)
+    {
+        if (!gone_ && !write_(text))
+            gone_ = true;
+        return !gone_;
+    }
+    Next written(std::string_view text) { return write(text) ? Next::More : Next::Stop; }
+
+    // The file name, then ':' or a NUL.
+    std::string fileName(std::string_view file, std::string_view colour) const
+    {
+        std::string text = paint(file, colour);
+        text += settings_.nullSeparated ? '\0' : ':';
+        return text;
+    }
+
+    std::string paint(std::string_view text, std::string_view colour) const
+    {
+        if (!settings_.color)
+            return std::string(text);
+        std::string painted = "\x1b[";
+        painted += colour;
+        painted += 'm';
+        painted += text;
+        painted += "\x1b[0m";
+        return painted;
+    }
+
+    PrintSettings settings_;
+
+private:
+    Writer write_;
+    bool gone_ = false;
+};
+
+// Text and codes: a report at the first mention of each code, so a never-ending stream shows
+// its results as they come.
+class ReportPrinter final : public Printer
+{
+public:
+    using Printer::Printer;
+
+    Next mention(const MentionOut &mention) override
+    {
+        if (!seen_.emplace(mention.code, true).second)
+            return Next::More;
+        const bool first = !found_;
+        found_ = true;
+        return written(TextRecord(mention.record, mention.code, settings_.format, first));
+    }
+
+private:
+    std::unordered_map<std::string, bool> seen_;
+};
+
+// One array of records in the order of first mention, each with all its mentions: nothing can
+// be written before the end. Each mention waits packed: the numbers as variable-length integers,
+// file names and charsets once each, the text as its bytes.
+class JsonPrinter final : public Printer
+{
+public:
+    using Printer::Printer;
+
+    Next mention(const MentionOut &mention) override
+    {
+        found_ = true;
+        auto [at, added] = index_.emplace(mention.code, groups_.size());
+        if (added)
+            groups_.push_back({mention.record, {}});
+        std::string &packed = groups_[at->second].packed;
+        number(packed, name(files_, mention.file));
+        number(packed, name(charsets_, mention.charset));
+        const unsigned flags = (mention.line ? 1u : 0u) | (mention.column ? 2u : 0u) |
+                               (mention.box ? 4u : 0u) | (mention.confidence ? 8u : 0u);
+        packed += static_cast<char>(flags);
+        if (mention.line)
+            number(packed, *mention.line);
+        if (mention.column)
+            number(packed, *mention.column);
+        if (mention.box) {
+            for (const std::uint32_t value :
+                 {mention.box->x, mention.box->y, mention.box->width, mention.box->height})
+                number(packed, value);
+        }
+        if (mention.confidence) {
+            char bytes[sizeof(double)];
+            std::memcpy(bytes, &*mention.confidence, sizeof bytes);
+            packed.append(bytes, sizeof bytes);
+        }
+        number(packed, mention.text.size());
+        packed.append(mention.text);
+        return Next::More;
+    }
+
+    void finish() override
+    {
+        if (groups_.empty()) {
+            write("[]\n");
+            return;
+        }
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            std::string text = g == 0 ? "[\n  " : ",\n  ";
+            text += openRecord(groups_[g].record);
+            text += ",\n    \"mentions\": [";
+            if (!write(text))
+                return;
+            writeMentions(groups_[g].packed);
+            std::string().swap(groups_[g].packed); // written: its memory can go
+            if (!write("\n    ]\n  }"))
+                return;
+        }
+        write("\n]\n");
+    }
+
+private:
+    struct Group
+    {
+        const AdditiveRecord *record;
+        std::string packed;
+    };
+
+    static std::size_t name(std::vector<std::string> &names, std::string_view given)
+    {
+        // Mentions come input by input, so the last name is nearly always the one.
+        if (names.empty() || names.back() != given)
+            names.emplace_back(given);
+        return names.size() - 1;
+    }
+
+    static void number(std::string &packed, std::uint64_t value)
+    {
+        while (value >= 0x80) {
+            packed += static_cast<char>((value & 0x7F) | 0x80);
+            value >>= 7;
+        }
+        packed += static_cast<char>(value);
+    }
+
+    static std::uint64_t number(std::string_view packed, std::size_t &at)
+    {
+        std::uint64_t value = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(packed[at++]);
+            value |= std::uint64_t{byte & 0x7Fu} << shift;
+            if (byte < 0x80)
+                return value;
+        }
+    }
+
+    void writeMentions(std::string_view packed)
+    {
+        std::size_t at = 0;
+        bool first = true;
+        while (at < packed.size()) {
+            MentionOut mention{};
+            mention.file = files_[number(packed, at)];
+            mention.charset = charsets_[number(packed, at)];
+            const auto flags = static_cast<unsigned char>(packed[at++]);
+            if (flags & 1u)
+                mention.line = number(packed, at);
+            if (flags & 2u)
+                mention.column = number(packed, at);
+            if (flags & 4u) {
+                Box box;
+                for (std::uint32_t *value : {&box.x, &box.y, &box.width, &box.height})
+                    *value = static_cast<std::uint32_t>(number(packed, at));
+                mention.box = box;
+            }
+            if (flags & 8u) {
+                double confidence = 0;
+                std::memcpy(&confidence, packed.data() + at, sizeof confidence);
+                at += sizeof confidence;
+                mention.confidence = confidence;
+            }
+            const auto size = static_cast<std::size_t>(number(packed, at));
+            mention.text = packed.substr(at, size);
+            at += size;
+            std::string text = first ? "\n      {\n        " : ",\n      {\n        ";
+            first = false;
+            text += mentionFields(mention, "        ");
+            text += "\n      }";
+            if (!write(text))
+                return;
+        }
+    }
+
+    std::vector<Group> groups_;
+    std::unordered_map<std::string, std::size_t> index_;
+    std::vector<std::string> files_;
+    std::vector<std::string> charsets_;
+};
+
+// JSON Lines: one object a mention, written at once.
+class JsonLinesPrinter final : public Printer
+{
+public:
+    using Printer::Printer;
+
+    Next mention(const MentionOut &mention) override
+    {
+        found_ = true;
+        std::string line = "{" + mentionFields(mention, {});
+        // The record's fields are the same at every mention of it: written once, kept.
+        auto [at, added] = records_.try_emplace(mention.record);
+        if (added) {
+            Json object;
+            addRecord(object, mention.record);
+            at->second = dump(object, -1);
+            at->second.front() = ',';
+        }
+        const std::string_view record = at->second;
+        // The record's fields go between the text and the charset.
+        const auto charset =
+            mention.charset.empty() ? std::string::npos : line.rfind(",\"charset\"");
+        line.insert(charset == std::string::npos ? line.size() : charset,
+                    record.substr(0, record.size() - 1));
+        line += "}\n";
+        return written(line);
+    }
+
+private:
+    std::unordered_map<const AdditiveRecord *, std::string> records_;
+};
+
+// FILE:LINE:COLUMN: TEXT -> E-CODE TITLE, the line editors and terminals jump from; coloured as
+// ripgrep colours its matches.
+class GrepPrinter final : public Printer
+{
+public:
+    using Printer::Printer;
+
+    Next mention(const MentionOut &mention) override
+    {
+        found_ = true;
+        std::string line = fileName(mention.file, "35");
+        if (mention.line && mention.column) {
+            line += paint(std::to_string(*mention.line), "32") + ':';
+            line += paint(std::to_string(*mention.column), "32") + ':';
+        }
+        line += ' ';
+        line += paint(mention.text, "1;31");
+        line += " -> E-";
+        line += mention.code;
+        line += ' ';
+        line += mention.record ? mention.record->title : kNotInCatalogue;
+        line += '\n';
+        return written(line);
+    }
+};
+
+// -c: the number of mentions of each input that has one, as ripgrep counts.
+class CountPrinter final : public Printer
+{
+public:
+    using Printer::Printer;
+
+    Next mention(const MentionOut &) override
+    {
+        found_ = true;
+        ++count_;
+        return Next::More;
+    }
+
+    void endInput(std::string_view file) override
+    {
+        if (count_ == 0)
+            return;
+        std::string line = settings_.namesInCounts ? fileName(file, "35") : std::string();
+        line += std::to_string(count_);
+        line += '\n';
+        count_ = 0;
+        write(line);
+    }
+
+private:
+    std::uint64_t count_ = 0;
+};
+
+// -l: the name of each input with a mention, at its first; -q: nothing, and the first mention
+// ends the scan.
+class FilesPrinter final : public Printer
+{
+public:
+    using Printer::Printer;
+
+    Next mention(const MentionOut &mention) override
+    {
+        found_ = true;
+        if (settings_.summary == Summary::Quiet)
+            return Next::Stop;
+        if (named_)
+            return Next::SkipInput;
+        named_ = true;
+        std::string line = paint(mention.file, "35");
+        line += settings_.nullSeparated ? '\0' : '\n';
+        return write(line) ? Next::SkipInput : Next::Stop;
+    }
+
+    void endInput(std::string_view) override { named_ = false; }
+
+private:
+    bool named_ = false; // this input's name is out
+};
+
 } // namespace
 
-std::string TextRecord(const AdditiveRecord &record, Format format, bool first)
+std::string TextRecord(const AdditiveRecord *record, std::string_view code, Format format,
+                       bool first)
 {
     std::string text;
     if (format == Format::Codes) {
-        text.append(record.code);
+        text.append(code);
         text += '\n';
         return text;
     }
     if (!first)
         text += '\n';
-    const ReportLines report = RecordReportLines(record);
+    if (!record) {
+        text.append(kTitlePrefix);
+        text.append(code);
+        text += '\n';
+        text.append(kNotInCatalogue);
+        text += '\n';
+        return text;
+    }
+    const ReportLines report = RecordReportLines(*record);
     for (const auto line : report.view()) {
         text.append(line);
         text += '\n';
@@ -42,35 +475,25 @@ std::string TextRecord(const AdditiveRecord &record, Format format, bool first)
     return text;
 }
 
-std::string JsonRecords(const std::vector<Found> &found, bool withMentions)
+std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Format format)
 {
-    auto array = nlohmann::ordered_json::array();
-    for (const Found &entry : found) {
-        const ReportLines report = RecordReportLines(*entry.record);
-        nlohmann::ordered_json object;
-        object["code"] = entry.record->code;
-        object["title"] = report.lines[0];
-        object["category"] = report.lines[1];
-        auto status = nlohmann::ordered_json::array();
-        for (const auto line : report.statusLines())
-            status.push_back(line);
-        object["status"] = std::move(status);
-        if (withMentions) {
-            auto mentions = nlohmann::ordered_json::array();
-            for (const MentionOut &mention : entry.mentions) {
-                nlohmann::ordered_json one;
-                one["file"] = mention.file;
-                one["line"] = mention.line;
-                one["column"] = mention.column;
-                one["text"] = mention.text;
-                mentions.push_back(std::move(one));
-            }
-            object["mentions"] = std::move(mentions);
+    std::string text;
+    if (format == Format::Jsonl) {
+        for (const AdditiveRecord *record : records) {
+            Json object;
+            addRecord(object, record);
+            text += dump(object, -1) + "\n";
         }
-        array.push_back(std::move(object));
+        return text;
     }
-    // A file name need not be UTF-8; its bad bytes become U+FFFD rather than an error.
-    return array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    if (records.empty())
+        return "[]\n";
+    for (const AdditiveRecord *record : records) {
+        text += text.empty() ? "[\n  " : ",\n  ";
+        text += openRecord(record);
+        text += "\n  }";
+    }
+    return text + "\n]\n";
 }
 
 std::string TableHeader(Format format)
@@ -99,6 +522,29 @@ std::string CsvField(std::string_view field)
     }
     quoted += '"';
     return quoted;
+}
+
+std::unique_ptr<MentionPrinter> MakePrinter(const PrintSettings &settings, Writer write)
+{
+    switch (settings.summary) {
+    case Summary::Count:
+        return std::make_unique<CountPrinter>(settings, std::move(write));
+    case Summary::FilesWithMatches:
+    case Summary::Quiet:
+        return std::make_unique<FilesPrinter>(settings, std::move(write));
+    case Summary::None:
+        break;
+    }
+    switch (settings.format) {
+    case Format::Json:
+        return std::make_unique<JsonPrinter>(settings, std::move(write));
+    case Format::Jsonl:
+        return std::make_unique<JsonLinesPrinter>(settings, std::move(write));
+    case Format::Grep:
+        return std::make_unique<GrepPrinter>(settings, std::move(write));
+    default:
+        return std::make_unique<ReportPrinter>(settings, std::move(write));
+    }
 }
 
 } // namespace korvena::cli

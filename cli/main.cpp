@@ -1,19 +1,25 @@
 // SPDX-License-Identifier: MIT
 //
 // korvena-cli: the catalogue on the command line. `show` reports codes, `scan` reports the
-// additives a text mentions, `list` prints the whole catalogue.
+// additives a text mentions, `list` prints the whole catalogue. Reading the command line lives
+// in options.cpp, the output formats in formats.cpp, the system in console_<platform>.cpp; this
+// file runs the commands. A scan goes input by input (scanInput), each input's mentions going
+// to one printer as soon as the line holding them has come in.
 #include "console.h"
 #include "formats.h"
 #include "input.h"
 #include "messages.h"
+#include "options.h"
 #include "rules.h"
 #include "scanner.h"
 #include "utf8.h"
 
-#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <map>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,55 +30,17 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr std::size_t kReadSize = 64 * 1024;
 
-// "%s" in a message, replaced by the arguments in order.
-std::string fill(const char *message, std::initializer_list<std::string_view> arguments)
-{
-    std::string text = message;
-    std::size_t from = 0;
-    for (const auto argument : arguments) {
-        const auto at = text.find("%s", from);
-        if (at == std::string::npos)
-            break;
-        text.replace(at, 2, argument);
-        from = at + argument.size();
-    }
-    return text;
-}
-
 void complain(const std::string &message)
 {
     FlushOut(); // the message follows the output it concerns; a failure shows at the next write
     WriteErr("korvena-cli: " + message + "\n");
 }
 
-const char *usage()
+int usageError(const std::string &message)
 {
-    return tr("Usage: korvena-cli show [--format text|codes|json] CODE...\n"
-              "       korvena-cli scan [--format text|codes|json] [--encoding NAME] [FILE...]\n"
-              "       korvena-cli list [--format tsv|csv|json]\n"
-              "Try 'korvena-cli --help' for more.\n");
-}
-
-const char *help()
-{
-    return tr("Usage: korvena-cli COMMAND [OPTION...] [ARGUMENT...]\n"
-              "Food additives by their E-number, from Korvena's catalogue.\n"
-              "\n"
-              "Commands:\n"
-              "  show CODE...     the report of each code (102, 160d, E-102)\n"
-              "  scan [FILE...]   the report of every additive the texts mention\n"
-              "                   (no FILE, or -, reads standard input)\n"
-              "  list             the whole catalogue\n"
-              "\n"
-              "Options:\n"
-              "  --format FORMAT  text or codes (show, scan), json (all),\n"
-              "                   tsv or csv (list)\n"
-              "  --encoding NAME  the encoding of the texts scanned (as iconv names it)\n"
-              "  -h, --help       this help\n"
-              "  --version        the version\n"
-              "\n"
-              "Exit status: 0 success (scan: an additive found), 1 a code unknown (show)\n"
-              "or no additive found (scan), 2 a file unreadable or a usage error.\n");
+    complain(message);
+    WriteErr(UsageText());
+    return kUsageError;
 }
 
 // Tracks standard output: once it fails, nothing more is written, and the failure decides the
@@ -84,6 +52,8 @@ public:
     bool flush() { return check(FlushOut()); }
     bool broken() const { return broken_; }
     bool failed() const { return failed_; }
+    // The reader has gone without a write noticing (the scan was waiting for input).
+    void gone() { broken_ = true; }
 
 private:
     bool check(WriteStatus status)
@@ -92,7 +62,7 @@ private:
             return true;
         if (status == WriteStatus::Failed && !failed_) {
             failed_ = true;
-            complain(fill(tr("cannot write to standard output: %s"), {std::strerror(errno)}));
+            complain(Fill(tr("cannot write to standard output: %s"), {std::strerror(errno)}));
         }
         broken_ = true;
         return false;
@@ -108,161 +78,309 @@ int finish(Output &out, int status)
     return out.failed() ? 2 : status;
 }
 
-int show(const std::vector<std::string> &codes, Format format)
+// ---- show and list -----------------------------------------------------------------------------
+
+// The codes of standard input for `show -`: one a line, blanks around it ignored.
+std::vector<std::string> codesFromStandardInput(bool &readable)
+{
+    std::vector<std::string> codes;
+    std::string text;
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, StandardInput())) > 0)
+        text.append(buffer, count);
+    readable = !std::ferror(StandardInput());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first != std::string_view::npos) {
+            line.remove_prefix(first);
+            line.remove_suffix(line.size() - line.find_last_not_of(" \t\r") - 1);
+            codes.emplace_back(line);
+        }
+        start = end + 1;
+    }
+    return codes;
+}
+
+int show(const Options &options)
 {
     Output out;
-    std::vector<Found> found;
+    std::vector<const AdditiveRecord *> found;
     int status = 0;
+    std::vector<std::string> codes;
+    for (const std::string &operand : options.operands) {
+        if (operand != "-") {
+            codes.push_back(operand);
+            continue;
+        }
+        bool readable = true;
+        for (std::string &code : codesFromStandardInput(readable))
+            codes.push_back(std::move(code));
+        if (!readable) {
+            complain(Fill(tr("%s: cannot be read: %s"), {"-", std::strerror(errno)}));
+            status = 2;
+        }
+    }
+    const bool json = options.format == Format::Json || options.format == Format::Jsonl;
     for (const std::string &code : codes) {
         const AdditiveRecord *record = scan::ParseCodeArgument(code);
         if (!record) {
-            complain(fill(tr("\"%s\" is no additive code"), {code}));
-            status = 1;
+            complain(Fill(tr("\"%s\" is no additive code"), {code}));
+            status = std::max(status, 1);
             continue;
         }
-        if (format != Format::Json)
-            out.write(TextRecord(*record, format, found.empty()));
-        found.push_back({record, {}});
+        if (options.format == Format::Jsonl)
+            out.write(JsonRecords({record}, Format::Jsonl));
+        else if (!json)
+            out.write(TextRecord(record, record->code, options.format, found.empty()));
+        found.push_back(record);
     }
-    if (format == Format::Json)
-        out.write(JsonRecords(found, false));
+    if (options.format == Format::Json)
+        out.write(JsonRecords(found, Format::Json));
     return finish(out, status);
 }
 
-int list(Format format)
+int list(const Options &options)
 {
     Output out;
-    if (format == Format::Json) {
-        std::vector<Found> all;
+    if (options.format == Format::Json || options.format == Format::Jsonl) {
+        std::vector<const AdditiveRecord *> all;
         for (const AdditiveRecord &record : CatalogueTable)
-            all.push_back({&record, {}});
-        out.write(JsonRecords(all, false));
+            all.push_back(&record);
+        out.write(JsonRecords(all, options.format));
         return finish(out, 0);
     }
-    out.write(TableHeader(format));
+    out.write(TableHeader(options.format));
     for (const AdditiveRecord &record : CatalogueTable) {
-        if (!out.write(TableRow(record, format)))
+        if (!out.write(TableRow(record, options.format)))
             break;
     }
     return finish(out, 0);
 }
 
-// `encoding`: the name --encoding gave, or nothing to let the bytes choose.
-int scanFiles(std::vector<std::string> files, Format format,
-              const std::optional<std::string> &encoding)
+// ---- scan ---------------------------------------------------------------------------------------
+
+// Whether a file found by a walk is no text, as ripgrep decides: a NUL byte in its first bytes,
+// unless the NULs are those of UTF-16 (a byte-order mark, or every NUL on the same side of its
+// pair, as in ASCII written in UTF-16). The file is read again from its start afterwards.
+bool isBinary(std::FILE *stream)
 {
-    if (files.empty())
-        files.push_back("-");
-    Output out;
-    std::vector<Found> found;
-    std::vector<std::size_t> slot(CatalogueTable.size(), SIZE_MAX);
-    bool unreadable = false;
-    for (const std::string &file : files) {
-        if (out.broken())
-            break;
-        const bool standardInput = file == "-";
-        std::FILE *stream = standardInput ? StandardInput() : OpenInput(file);
-        if (!stream) {
-            complain(fill(tr("%s: cannot be read: %s"), {file, std::strerror(errno)}));
-            unreadable = true;
-            continue;
+    unsigned char head[8192];
+    const std::size_t size = std::fread(head, 1, sizeof head, stream);
+    std::rewind(stream);
+    if (size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+        return false;
+    bool even = false;
+    bool odd = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (head[i] == 0)
+            (i % 2 ? odd : even) = true;
+    }
+    return even && odd;
+}
+
+class Scan
+{
+public:
+    Scan(const Options &options, Output &out) : options_(options), out_(out)
+    {
+        PrintSettings settings;
+        settings.format = options.format;
+        settings.summary = options.summary;
+        settings.nullSeparated = options.nullSeparated;
+        settings.namesInCounts = options.recursive || options.operands.size() > 1;
+        settings.color = options.format == Format::Grep && wantsColor(options.color);
+        withCharset_ = options.summary == Summary::None &&
+                       (options.format == Format::Json || options.format == Format::Jsonl);
+        printer_ =
+            MakePrinter(settings, [this](std::string_view text) { return out_.write(text); });
+    }
+
+    int run()
+    {
+        std::vector<std::string> inputs = options_.operands;
+        if (inputs.empty())
+            inputs.push_back(options_.recursive ? "." : "-");
+        for (const std::string &input : inputs) {
+            if (stopped())
+                break;
+            if (options_.recursive && input != "-" && IsFolder(input))
+                walk(input);
+            else
+                scanInput(input, false);
         }
+        if (!out_.broken())
+            printer_->finish();
+        const int status = printer_->found() ? 0 : 1;
+        // -q answers whether a mention is there, even when a file could not be read.
+        if (unreadable_ && !(options_.summary == Summary::Quiet && printer_->found()))
+            return finish(out_, 2);
+        return finish(out_, status);
+    }
+
+private:
+    static bool wantsColor(ColorChoice choice)
+    {
+        if (choice != ColorChoice::Auto)
+            return choice == ColorChoice::Always;
+        const char *noColor = std::getenv("NO_COLOR");
+        const char *term = std::getenv("TERM");
+        if ((noColor && *noColor) || (term && std::string_view(term) == "dumb"))
+            return false;
+        return OutputIsColorTerminal();
+    }
+
+    bool stopped() const { return stop_ || out_.broken(); }
+
+    // A folder's files and folders in name order, hidden ones left out, links not followed.
+    void walk(const std::string &folder)
+    {
+        std::vector<FolderEntry> entries;
+        if (!ListFolder(folder, entries)) {
+            unreadableInput(folder, errno);
+            return;
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+        const std::string prefix =
+            folder.ends_with(kPathSeparator) ? folder : folder + kPathSeparator;
+        for (const FolderEntry &entry : entries) {
+            if (stopped())
+                return;
+            if (entry.hidden)
+                continue;
+            const std::string name = folder == "." ? entry.name : prefix + entry.name;
+            if (entry.kind == EntryKind::Folder)
+                walk(name);
+            else if (entry.kind == EntryKind::File)
+                scanInput(name, true);
+        }
+    }
+
+    void unreadableInput(const std::string &name, int error)
+    {
+        complain(Fill(tr("%s: cannot be read: %s"), {name, std::strerror(error)}));
+        unreadable_ = true;
+    }
+
+    // Scans one named input ("-": standard input) and hands its mentions to the printer.
+    // `walked`: found by -r, so a binary file is skipped rather than read.
+    void scanInput(const std::string &name, bool walked)
+    {
+        const bool standardInput = name == "-";
+        std::FILE *stream = standardInput ? StandardInput() : OpenInput(name);
+        if (!stream) {
+            unreadableInput(name, errno);
+            return;
+        }
+        if (walked && isBinary(stream)) {
+            std::fclose(stream);
+            return;
+        }
+        bool skip = false;
+        std::string charset;
+        scan::TextScanner *reading = nullptr;
         const auto onMention = [&](const scan::Mention &mention) {
-            if (!mention.record)
-                return; // a number the catalogue lacks
-            const auto index = static_cast<std::size_t>(mention.record - CatalogueTable.data());
-            if (slot[index] == SIZE_MAX) {
-                slot[index] = found.size();
-                found.push_back({mention.record, {}});
-                // The text formats report an additive at its first mention, so a scan of a
-                // never-ending stream shows its results as they come.
-                if (format != Format::Json)
-                    out.write(TextRecord(*mention.record, format, found.size() == 1));
+            if (skip || stop_)
+                return;
+            const std::string text = scan::ToUtf8(mention.text);
+            const std::string code = mention.code.text();
+            if (withCharset_)
+                charset = reading->charset();
+            MentionOut out{};
+            out.file = name;
+            out.line = mention.line;
+            out.column = mention.column;
+            out.text = text;
+            out.record = mention.record;
+            // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
+            out.code = mention.record ? mention.record->code : std::string_view(code);
+            out.charset = charset;
+            switch (printer_->mention(out)) {
+            case Next::More:
+                break;
+            case Next::SkipInput:
+                skip = true;
+                break;
+            case Next::Stop:
+                stop_ = true;
+                break;
             }
-            if (format == Format::Json)
-                found[slot[index]].mentions.push_back(
-                    {file, mention.line, mention.column, scan::ToUtf8(mention.text)});
         };
+        const auto &encoding = options_.encoding;
         scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr,
                                   encoding ? *encoding : std::string());
-        const bool read = ScanStream(stream, scanner, kReadSize, [&] { return out.flush(); });
+        reading = &scanner;
+        // After each read: what it brought is out before the next read waits, and the reading
+        // ends once nobody is left to read the output.
+        const bool read = ScanStream(stream, scanner, kReadSize, [&] {
+            if (skip || stopped() || !out_.flush())
+                return false;
+            if (OutputGone()) {
+                out_.gone();
+                return false;
+            }
+            return true;
+        });
         const int error = errno;
         if (!standardInput)
             std::fclose(stream);
-        if (!read) {
-            complain(fill(tr("%s: cannot be read: %s"), {file, std::strerror(error)}));
-            unreadable = true;
-        }
+        if (!read)
+            unreadableInput(name, error);
+        printer_->endInput(name);
     }
-    if (format == Format::Json)
-        out.write(JsonRecords(found, true));
-    return finish(out, unreadable ? 2 : found.empty() ? 1 : 0);
+
+    const Options &options_;
+    Output &out_;
+    std::unique_ptr<MentionPrinter> printer_;
+    bool unreadable_ = false;
+    bool stop_ = false;
+    // Only the JSON formats say which charset a mention was read in.
+    bool withCharset_ = false;
+};
+
+int scanFiles(const Options &options)
+{
+    if (options.encoding && !scan::OpenEncoding(*options.encoding))
+        return usageError(Fill(tr("unknown encoding \"%s\""), {*options.encoding}));
+    Output out;
+    return Scan(options, out).run();
 }
 
 int run(const std::vector<std::string> &arguments)
 {
-    CLI::App app("korvena-cli", "korvena-cli");
-    // A file name may start with '/', on Windows too (CLI11 would read "/x" as an option there).
-    app.allow_windows_style_options(false);
-    app.require_subcommand(1);
-
-    const std::map<std::string, Format> reportFormats = {
-        {"text", Format::Text}, {"codes", Format::Codes}, {"json", Format::Json}};
-    const std::map<std::string, Format> tableFormats = {
-        {"json", Format::Json}, {"tsv", Format::Tsv}, {"csv", Format::Csv}};
-
-    Format showFormat = Format::Text;
-    std::vector<std::string> codes;
-    CLI::App *showCommand = app.add_subcommand("show");
-    showCommand->add_option("--format", showFormat)
-        ->transform(CLI::CheckedTransformer(reportFormats));
-    showCommand->add_option("CODE", codes)->required();
-
-    Format scanFormat = Format::Text;
-    std::string encoding;
-    std::vector<std::string> files;
-    CLI::App *scanCommand = app.add_subcommand("scan");
-    scanCommand->add_option("--format", scanFormat)
-        ->transform(CLI::CheckedTransformer(reportFormats));
-    const CLI::Option *encodingOption = scanCommand->add_option("--encoding", encoding);
-    scanCommand->add_option("FILE", files);
-
-    Format listFormat = Format::Tsv;
-    CLI::App *listCommand = app.add_subcommand("list");
-    listCommand->add_option("--format", listFormat)
-        ->transform(CLI::CheckedTransformer(tableFormats));
-
-    std::vector<const char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(argument.c_str());
+    const OptionResult parsed = ParseOptions({arguments.begin() + 1, arguments.end()});
+    const Options &options = parsed.options;
     const auto print = [](std::string_view text) {
         Output out;
         out.write(text);
         return finish(out, 0);
     };
-    // --version stands alone, without a command.
-    if (arguments.size() == 2 && arguments[1] == "--version")
+    if (options.version)
         return print("korvena-cli " KORVENA_VERSION "\n");
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::CallForHelp &) {
-        return print(help());
-    } catch (const CLI::ParseError &error) {
-        complain(error.what());
-        WriteErr(usage());
-        return kUsageError;
+    if (options.help)
+        return print(HelpText(options.command));
+    if (!parsed.error.empty())
+        return usageError(parsed.error);
+    // JSON is UTF-8 whatever the terminal's charset.
+    if (options.format == Format::Json || options.format == Format::Jsonl)
+        KeepOutputUtf8();
+    switch (options.command) {
+    case Command::Show:
+        return show(options);
+    case Command::List:
+        return list(options);
+    case Command::Scan:
+        return scanFiles(options);
+    case Command::None:
+        break;
     }
-    if (showCommand->parsed())
-        return show(codes, showFormat);
-    if (listCommand->parsed())
-        return list(listFormat);
-    if (encodingOption->count() && !scan::OpenEncoding(encoding)) {
-        complain(fill(tr("unknown encoding \"%s\""), {encoding}));
-        WriteErr(usage());
-        return kUsageError;
-    }
-    return scanFiles(files, scanFormat,
-                     encodingOption->count() ? std::optional(encoding) : std::nullopt);
+    return kUsageError;
 }
 
 } // namespace
@@ -270,7 +388,16 @@ int run(const std::vector<std::string> &arguments)
 
 int main(int argc, char **argv)
 {
-    const std::vector<std::string> arguments = korvena::cli::StartUp(argc, argv);
-    korvena::cli::InitMessages();
-    return korvena::cli::run(arguments);
+    // Any failure (memory running out included) ends the program with one message and the exit
+    // status of an error, never with an abort.
+    try {
+        const std::vector<std::string> arguments = korvena::cli::StartUp(argc, argv);
+        korvena::cli::InitMessages();
+        return korvena::cli::run(arguments);
+    } catch (const std::bad_alloc &) {
+        korvena::cli::complain(korvena::cli::tr("out of memory"));
+    } catch (const std::exception &error) {
+        korvena::cli::complain(error.what());
+    }
+    return 2;
 }

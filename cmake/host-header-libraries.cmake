@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# In a cross build the header-only libraries come from the build machine's Debian packages
-# (libcli11-dev, nlohmann-json3-dev). Their targets would put all of /usr/include on the include
+# In a cross build the header-only library comes from the build machine's Debian packages
+# (nlohmann-json3-dev). Its target would put all of /usr/include on the include
 # path, where the build machine's C library headers would shadow the target's; so a folder in
-# the build tree links just their own header folders, and find_package() finds targets on it.
+# the build tree links just its own header folder, and find_package() finds the target on it.
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${host_headers})
 
@@ -23,5 +23,4 @@ function(host_header_library package target config_folder)
         "include(${config_folder}/${package}ConfigVersion.cmake)\n")
 endfunction()
 
-host_header_library(CLI11 CLI11::CLI11 /usr/share/cmake/CLI11 CLI)
 host_header_library(nlohmann_json nlohmann_json::nlohmann_json /usr/share/cmake/nlohmann_json nlohmann)

@@ -4,10 +4,12 @@
 #include "formats.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
 using namespace korvena;
+using namespace std::string_literals;
 using namespace korvena::cli;
 
 TEST(Csv, QuotesOnlyTheFieldsThatNeedIt)
@@ -40,18 +42,60 @@ TEST(Tables, RowsHoldFiveFieldsWithAnEmptySecondStatus)
 TEST(Text, ReportsAreSeparatedByOneEmptyLine)
 {
     const AdditiveRecord &e102 = *FindRecord("102");
-    EXPECT_EQ(TextRecord(e102, Format::Text, true),
+    EXPECT_EQ(TextRecord(&e102, "102", Format::Text, true),
               "Пищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.\n");
-    EXPECT_EQ(TextRecord(e102, Format::Text, false),
+    EXPECT_EQ(TextRecord(&e102, "102", Format::Text, false),
               "\nПищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.\n");
-    EXPECT_EQ(TextRecord(*FindRecord("160d"), Format::Codes, false), "160d\n");
+    EXPECT_EQ(TextRecord(FindRecord("160d"), "160d", Format::Codes, false), "160d\n");
+    EXPECT_EQ(TextRecord(nullptr, "1442", Format::Text, false),
+              "\nПищевая добавка E-1442\nНет в каталоге.\n");
+    EXPECT_EQ(TextRecord(nullptr, "1442", Format::Codes, true), "1442\n");
+}
+
+// Runs mentions through the printer of `settings` and returns what it wrote.
+std::string printed(const PrintSettings &settings, const std::vector<MentionOut> &mentions,
+                    std::vector<Next> *answers = nullptr)
+{
+    std::string written;
+    auto printer = MakePrinter(settings, [&](std::string_view text) {
+        written += text;
+        return true;
+    });
+    std::string_view file;
+    for (const MentionOut &mention : mentions) {
+        if (!file.empty() && mention.file != file)
+            printer->endInput(file);
+        file = mention.file;
+        const Next next = printer->mention(mention);
+        if (answers)
+            answers->push_back(next);
+    }
+    if (!file.empty())
+        printer->endInput(file);
+    printer->finish();
+    return written;
+}
+
+MentionOut at(std::string_view file, std::uint64_t line, std::uint64_t column,
+              std::string_view text, std::string_view code)
+{
+    MentionOut mention{};
+    mention.file = file;
+    mention.line = line;
+    mention.column = column;
+    mention.text = text;
+    mention.code = code;
+    mention.record = FindRecord(code);
+    return mention;
 }
 
 TEST(Json, EscapesFileNamesAndKeepsBadBytesReadable)
 {
-    const std::vector<Found> found = {
-        {FindRecord("330"), {{"a \"b\"\\\xFF.txt", 2, 9, "Е330"}, {"-", 1, 1, "E330"}}}};
-    EXPECT_EQ(JsonRecords(found, true), R"([
+    PrintSettings json;
+    json.format = Format::Json;
+    EXPECT_EQ(
+        printed(json, {at("a \"b\"\\\xFF.txt", 2, 9, "Е330", "330"), at("-", 1, 1, "E330", "330")}),
+        R"([
   {
     "code": "330",
     "title": "Пищевая добавка E-330",
@@ -76,7 +120,185 @@ TEST(Json, EscapesFileNamesAndKeepsBadBytesReadable)
   }
 ]
 )");
-    EXPECT_EQ(JsonRecords({}, true), "[]\n");
+    EXPECT_EQ(printed(json, {}), "[]\n");
+}
+
+// The packed mentions come back as they went in: numbers past one byte of the packing, a
+// picture's box and confidence instead of a line and column, the charset, a code the catalogue
+// lacks, and records in the order of their first mention. JSON Lines writes the same fields.
+TEST(Json, MentionsComeBackAsTheyWentIn)
+{
+    PrintSettings json;
+    json.format = Format::Json;
+    MentionOut far = at("big.txt", 4000000000, 300, "E-102", "102");
+    far.charset = "KOI8-R";
+    MentionOut picture{};
+    picture.file = "label.png";
+    picture.box = Box{12, 700, 130, 40};
+    picture.confidence = 0.5;
+    picture.text = "E330";
+    picture.code = "330";
+    picture.record = FindRecord("330");
+    MentionOut unknown = at("big.txt", 5, 1, "E1442", "1442");
+    PrintSettings lines;
+    lines.format = Format::Jsonl;
+    EXPECT_EQ(
+        printed(lines, {far, picture}),
+        R"({"file":"big.txt","line":4000000000,"column":300,"text":"E-102","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."],"charset":"KOI8-R"}
+{"file":"label.png","box":{"x":12,"y":700,"width":130,"height":40},"confidence":0.5,"text":"E330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+)");
+    const std::string text = printed(json, {far, picture, unknown});
+    EXPECT_EQ(text, R"([
+  {
+    "code": "102",
+    "title": "Пищевая добавка E-102",
+    "category": "Краситель.",
+    "status": [
+      "Опасная пищевая добавка."
+    ],
+    "mentions": [
+      {
+        "file": "big.txt",
+        "line": 4000000000,
+        "column": 300,
+        "text": "E-102",
+        "charset": "KOI8-R"
+      }
+    ]
+  },
+  {
+    "code": "330",
+    "title": "Пищевая добавка E-330",
+    "category": "Антиокислитель.",
+    "status": [
+      "Вызывает раковые заболевания."
+    ],
+    "mentions": [
+      {
+        "file": "label.png",
+        "box": {
+          "x": 12,
+          "y": 700,
+          "width": 130,
+          "height": 40
+        },
+        "confidence": 0.5,
+        "text": "E330"
+      }
+    ]
+  },
+  {
+    "code": null,
+    "title": null,
+    "category": null,
+    "status": [],
+    "mentions": [
+      {
+        "file": "big.txt",
+        "line": 5,
+        "column": 1,
+        "text": "E1442"
+      }
+    ]
+  }
+]
+)");
+}
+
+TEST(JsonRecords, ArrayAndLinesOfTheSameRecords)
+{
+    const std::vector<const AdditiveRecord *> records = {FindRecord("123"), FindRecord("102")};
+    EXPECT_EQ(JsonRecords(records, Format::Jsonl),
+              "{\"code\":\"123\",\"title\":\"Пищевая добавка E-123\",\"category\":\"Краситель.\","
+              "\"status\":[\"Запрещенная пищевая добавка\",\"Очень опасная!\"]}\n"
+              "{\"code\":\"102\",\"title\":\"Пищевая добавка E-102\",\"category\":\"Краситель.\","
+              "\"status\":[\"Опасная пищевая добавка.\"]}\n");
+    EXPECT_EQ(JsonRecords({FindRecord("102")}, Format::Json), R"([
+  {
+    "code": "102",
+    "title": "Пищевая добавка E-102",
+    "category": "Краситель.",
+    "status": [
+      "Опасная пищевая добавка."
+    ]
+  }
+]
+)");
+    EXPECT_EQ(JsonRecords({}, Format::Json), "[]\n");
+}
+
+// Every printer of scan on the same mentions of two files: a.txt mentions 330 twice and 1442
+// (no catalogue code), b.txt mentions 102.
+TEST(Printers, EachFormatAndSummary)
+{
+    const std::vector<MentionOut> mentions = {
+        at("a.txt", 1, 5, "Е330", "330"), at("a.txt", 2, 1, "E1442", "1442"),
+        at("a.txt", 3, 7, "e-330", "330"), at("b.txt", 1, 1, "E102", "102")};
+    struct Case
+    {
+        const char *name;
+        Format format;
+        Summary summary;
+        bool color;
+        bool null;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"text", Format::Text, Summary::None, false, false,
+         "Пищевая добавка E-330\nАнтиокислитель.\nВызывает раковые заболевания.\n\n"
+         "Пищевая добавка E-1442\nНет в каталоге.\n\n"
+         "Пищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.\n"},
+        {"codes", Format::Codes, Summary::None, false, false, "330\n1442\n102\n"},
+        {"jsonl", Format::Jsonl, Summary::None, false, false,
+         R"({"file":"a.txt","line":1,"column":5,"text":"Е330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+{"file":"a.txt","line":2,"column":1,"text":"E1442","code":null,"title":null,"category":null,"status":[]}
+{"file":"a.txt","line":3,"column":7,"text":"e-330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+{"file":"b.txt","line":1,"column":1,"text":"E102","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."]}
+)"},
+        {"grep", Format::Grep, Summary::None, false, false,
+         "a.txt:1:5: Е330 -> E-330 Пищевая добавка E-330\n"
+         "a.txt:2:1: E1442 -> E-1442 Нет в каталоге.\n"
+         "a.txt:3:7: e-330 -> E-330 Пищевая добавка E-330\n"
+         "b.txt:1:1: E102 -> E-102 Пищевая добавка E-102\n"},
+        {"grep coloured", Format::Grep, Summary::None, true, true,
+         "\x1b[35ma.txt\x1b[0m\0\x1b[32m1\x1b[0m:\x1b[32m5\x1b[0m: \x1b[1;31mЕ330\x1b[0m -> E-330 "
+         "Пищевая добавка E-330\n"s},
+        {"count", Format::Text, Summary::Count, false, false, "a.txt:3\nb.txt:1\n"},
+        {"count null", Format::Json, Summary::Count, false, true,
+         "a.txt\0"
+         "3\nb.txt\0"
+         "1\n"s},
+        {"files", Format::Grep, Summary::FilesWithMatches, false, false, "a.txt\nb.txt\n"},
+        {"files null", Format::Text, Summary::FilesWithMatches, false, true, "a.txt\0b.txt\0"s},
+        {"quiet", Format::Jsonl, Summary::Quiet, false, false, ""},
+    };
+    for (const Case &c : cases) {
+        PrintSettings settings;
+        settings.format = c.format;
+        settings.summary = c.summary;
+        settings.color = c.color;
+        settings.nullSeparated = c.null;
+        std::string written = printed(settings, mentions);
+        // The coloured case checks its first line alone.
+        if (c.color)
+            written.erase(written.find('\n') + 1);
+        EXPECT_EQ(written, c.written) << c.name;
+    }
+}
+
+// What a printer answers: -l is done with an input at its first mention, -q with everything.
+TEST(Printers, SummariesStopReadingEarly)
+{
+    const std::vector<MentionOut> mentions = {at("a.txt", 1, 1, "E330", "330")};
+    std::vector<Next> answers;
+    PrintSettings settings;
+    settings.summary = Summary::FilesWithMatches;
+    printed(settings, mentions, &answers);
+    settings.summary = Summary::Quiet;
+    printed(settings, mentions, &answers);
+    settings.summary = Summary::Count;
+    printed(settings, mentions, &answers);
+    EXPECT_EQ(answers, (std::vector<Next>{Next::SkipInput, Next::Stop, Next::More}));
 }
 
 } // namespace

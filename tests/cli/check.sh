@@ -29,6 +29,8 @@ expect_err() { grep -qF -- "$1" <<<"$err" || fail "no message '$1' in: $err"; }
 r102=$'Пищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.\n'
 r160d=$'Пищевая добавка E-160d\nКраситель.\nНе разрешена к применению в России в связи\nс незавершенностью комплекса испытаний.\n'
 r330=$'Пищевая добавка E-330\nАнтиокислитель.\nВызывает раковые заболевания.\n'
+# A number the catalogue lacks is reported too, marked so.
+r1002=$'Пищевая добавка E-1002\nНет в каталоге.\n'
 r110=$'Пищевая добавка E-110\nКраситель.\nОпасная пищевая добавка.\n'
 label=$'Состав: вода, сахар, регулятор кислотности Е330,\nкраситель E-110, е 102, E1002, 330 г, Е330.\n'
 
@@ -74,16 +76,16 @@ show_json)
 scan_text)
     printf '%s' "$label" >"$work/label.txt"
     run scan "$work/label.txt"
-    expect_code 0; expect_no_err; expect_out "$r330"$'\n'"$r110"$'\n'"$r102"
+    expect_code 0; expect_no_err; expect_out "$r330"$'\n'"$r110"$'\n'"$r102"$'\n'"$r1002"
     # Standard input, as "-" and as no file at all; the order is of first mention overall.
     out=$(printf 'E-110 E330' | "$cli" scan - "$work/label.txt"; echo .)
-    [ "$out" = "$r110"$'\n'"$r330"$'\n'"$r102." ] || fail "standard input first: $out"
+    [ "$out" = "$r110"$'\n'"$r330"$'\n'"$r102"$'\n'"$r1002." ] || fail "standard input first: $out"
     out=$(printf 'e 102' | "$cli" scan; echo .)
     [ "$out" = "$r102." ] || fail "no file reads standard input: $out" ;;
 scan_codes)
     printf '%s' "$label" >"$work/label.txt"
     run scan --format codes "$work/label.txt"
-    expect_code 0; expect_out $'330\n110\n102\n' ;;
+    expect_code 0; expect_out $'330\n110\n102\n1002\n' ;;
 scan_json)
     printf '%s' "$label" >"$work/label.txt"
     cd "$work" || exit 1
@@ -102,13 +104,15 @@ scan_json)
         "file": "label.txt",
         "line": 1,
         "column": 44,
-        "text": "Е330"
+        "text": "Е330",
+        "charset": "UTF-8"
       },
       {
         "file": "label.txt",
         "line": 2,
         "column": 39,
-        "text": "Е330"
+        "text": "Е330",
+        "charset": "UTF-8"
       }
     ]
   },
@@ -124,7 +128,8 @@ scan_json)
         "file": "label.txt",
         "line": 2,
         "column": 11,
-        "text": "E-110"
+        "text": "E-110",
+        "charset": "UTF-8"
       }
     ]
   },
@@ -140,7 +145,23 @@ scan_json)
         "file": "label.txt",
         "line": 2,
         "column": 18,
-        "text": "е 102"
+        "text": "е 102",
+        "charset": "UTF-8"
+      }
+    ]
+  },
+  {
+    "code": null,
+    "title": null,
+    "category": null,
+    "status": [],
+    "mentions": [
+      {
+        "file": "label.txt",
+        "line": 2,
+        "column": 25,
+        "text": "E1002",
+        "charset": "UTF-8"
       }
     ]
   }
@@ -191,10 +212,10 @@ encodings)
     printf '%s' "$label" | iconv -f UTF-8 -t KOI8-R >"$work/koi8.txt"
     for file in cp1251.txt utf16.txt; do
         run scan --format codes "$work/$file"
-        expect_code 0; expect_out $'330\n110\n102\n'
+        expect_code 0; expect_out $'330\n110\n102\n1002\n'
     done
     run scan --format codes --encoding KOI8-R "$work/koi8.txt"
-    expect_code 0; expect_out $'330\n110\n102\n'
+    expect_code 0; expect_out $'330\n110\n102\n1002\n'
     run scan --format json --encoding koi8-r "$work/koi8.txt"
     grep -qF '"column": 44' "$work/out" || fail "columns in characters of the decoded text"
     # Invalid bytes and NULs separate words and never end the scan.
@@ -224,12 +245,175 @@ exit_codes)
     done
     run --version
     expect_code 0; expect_out $'korvena-cli 1.03\n'
-    for help in --help "show --help" "scan -h"; do
+    # Each command has its own help; before a command, the general one.
+    for help in "--help|scan [FILE...]" "show --help|Usage: korvena-cli show [--format FORMAT] CODE..." \
+        "scan -h|-l, --files-with-matches" "list --help|tsv (the default), csv, json or jsonl"; do
         # shellcheck disable=SC2086
-        run $help
+        run ${help%%|*}
         expect_code 0; expect_no_err
-        grep -qF "scan [FILE...]" "$work/out" || fail "$help prints the help"
+        grep -qF -- "${help#*|}" "$work/out" || fail "${help%%|*} prints its help: $out"
+        [ "$(grep -c "^Usage:" "$work/out")" = 1 ] || fail "${help%%|*}: one command's help: $out"
     done ;;
+option_errors)
+    # Our own sentences, with the values that would do, in English and in Russian.
+    for usage in "show --format 2 102|invalid value '2' for '--format' [possible values: text, codes, json, jsonl]" \
+        "sho 102|unknown command 'sho'; did you mean 'show'?" \
+        "scan --colour=never|unknown option '--colour'; did you mean '--color'?" \
+        "list --format=text|invalid value 'text' for '--format' [possible values: json, jsonl, tsv, csv]" \
+        "scan --format|'--format' needs a value [possible values: text, codes, grep, json, jsonl]"; do
+        # shellcheck disable=SC2086
+        run ${usage%%|*}
+        expect_code 2; expect_out ""
+        [ "$(head -1 "$work/err")" = "korvena-cli: ${usage#*|}" ] || fail "${usage%%|*}: $err"
+    done
+    LC_ALL=ru_RU.UTF-8 run sho 102
+    expect_code 2; expect_err "korvena-cli: неизвестная команда «sho»; может быть, «show»?"
+    LC_ALL=ru_RU.UTF-8 run show --format 2 102
+    expect_err "недопустимое значение «2» для «--format» [возможные значения: text, codes, json, jsonl]"
+    LC_ALL=ru_RU.UTF-8 run scan -h
+    grep -qF "имя каждого файла с упоминанием" "$work/out" || fail "scan's help in Russian" ;;
+scan_grep)
+    printf '%s' "$label" >"$work/label.txt"
+    cd "$work" || exit 1
+    run scan --format grep label.txt
+    expect_code 0; expect_no_err
+    expect_out $'label.txt:1:44: Е330 -> E-330 Пищевая добавка E-330\nlabel.txt:2:11: E-110 -> E-110 Пищевая добавка E-110\nlabel.txt:2:18: е 102 -> E-102 Пищевая добавка E-102\nlabel.txt:2:25: E1002 -> E-1002 Нет в каталоге.\nlabel.txt:2:39: Е330 -> E-330 Пищевая добавка E-330\n'
+    # Colour only when asked for or on a terminal, and never under NO_COLOR unless asked for.
+    run scan --format grep --color=always label.txt
+    [ "$(head -1 "$work/out")" = $'\e[35mlabel.txt\e[0m:\e[32m1\e[0m:\e[32m44\e[0m: \e[1;31mЕ330\e[0m -> E-330 Пищевая добавка E-330' ] ||
+        fail "coloured: $(head -1 "$work/out" | cat -v)"
+    NO_COLOR=1 run scan --format grep --color=always label.txt
+    grep -q $'\e\\[' "$work/out" || fail "--color=always outweighs NO_COLOR"
+    case "$cli" in
+    *-emulated) ;; # Wine's console is no terminal script(1) can stand in for here
+    *)
+        if command -v script >/dev/null; then
+            TERM=xterm script -qec "$cli scan --format grep label.txt" /dev/null >"$work/tty" </dev/null
+            grep -q $'\e\\[1;31mЕ330' "$work/tty" || fail "no colour on a terminal: $(cat -v "$work/tty")"
+            NO_COLOR=1 TERM=xterm script -qec "$cli scan --format grep label.txt" /dev/null >"$work/tty" </dev/null
+            ! grep -q $'\e\\[' "$work/tty" || fail "colour under NO_COLOR: $(cat -v "$work/tty")"
+        fi ;;
+    esac ;;
+scan_jsonl)
+    printf '%s' "$label" >"$work/label.txt"
+    cd "$work" || exit 1
+    run scan --format jsonl label.txt
+    expect_code 0; expect_no_err
+    python3 -c '
+import json, sys
+lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+records = [json.loads(line) for line in lines]
+assert [r["code"] for r in records] == ["330", "110", "102", None, "330"], records
+assert records[3]["text"] == "E1002" and records[3]["title"] is None and records[3]["status"] == []
+assert all(r["charset"] == "UTF-8" for r in records)
+assert [(r["line"], r["column"], r["text"]) for r in records][:2] == [(1, 44, "Е330"), (2, 11, "E-110")]
+first = records[0]
+assert list(first)[:8] == ["file", "line", "column", "text", "code", "title", "category", "status"], first
+assert first["file"] == "label.txt" and first["title"] == "Пищевая добавка E-330"
+assert first["status"] == ["Вызывает раковые заболевания."]
+' "$work/out" || fail "JSON Lines: $out"
+    run show --format jsonl 102 330
+    [ "$(wc -l <"$work/out")" = 2 ] || fail "show: one object a line: $out"
+    run list --format jsonl
+    [ "$(wc -l <"$work/out")" = 693 ] || fail "list: one object a line" ;;
+summaries)
+    cd "$work" || exit 1
+    printf 'E330 E-330\nE102\n' >two.txt
+    printf 'nothing\n' >none.txt
+    printf 'E110\n' >one.txt
+    run scan -c two.txt none.txt one.txt
+    expect_code 0; expect_out $'two.txt:3\none.txt:1\n'
+    run scan --count two.txt
+    expect_out $'3\n'
+    run scan -l two.txt none.txt one.txt
+    expect_code 0; expect_out $'two.txt\none.txt\n'
+    "$cli" scan -l0 two.txt one.txt >"$work/out"
+    [ "$(tr '\0' '|' <"$work/out")" = "two.txt|one.txt|" ] || fail "-0: $(tr '\0' '|' <"$work/out")"
+    "$cli" scan -c0 two.txt one.txt >"$work/out"
+    [ "$(tr '\0' '|' <"$work/out")" = $'two.txt|3\none.txt|1' ] || fail "-c0: $(tr '\0' '|' <"$work/out")"
+    run scan -q two.txt
+    expect_code 0; expect_out ""; expect_no_err
+    run scan -q none.txt
+    expect_code 1; expect_out ""
+    # -q answers at the first mention: a never-ending input ends the scan there.
+    timeout 60 sh -c "yes E330 | \"$cli\" scan -q"
+    code=$?
+    [ "$code" = 0 ] || fail "-q on an endless input: exit code $code"
+    # A mention found outweighs an unreadable file under -q, as in grep.
+    run scan -q missing.txt two.txt
+    expect_code 0 ;;
+recursive)
+    cd "$work" || exit 1
+    mkdir -p tree/b tree/.hidden tree/a
+    printf 'E330\n' >tree/a/one.txt
+    printf 'E102\n' >"tree/b/with space.txt"
+    printf 'E110\n' >tree/.hidden/secret.txt
+    printf 'E123\n' >tree/.dotfile
+    printf 'E160\0\001\002\003\000\000E211' >tree/b/program.bin
+    { printf '\xff\xfe'; printf 'E415\n' | iconv -t UTF-16LE; } >tree/b/utf16.txt
+    printf 'E415\n' | iconv -t UTF-16LE >tree/b/utf16-no-mark.txt
+    run scan -r -l tree
+    expect_code 0; expect_no_err
+    expect_out $'tree/a/one.txt\ntree/b/utf16-no-mark.txt\ntree/b/utf16.txt\ntree/b/with space.txt\n'
+    # Without a folder, -r reads the current one; a hidden or binary file named is read.
+    cd tree || exit 1
+    run scan -r --format codes
+    expect_code 0; expect_out $'330\n415\n102\n'
+    run scan --format codes .dotfile b/program.bin
+    expect_code 0; expect_out $'123\n160\n211\n'
+    # Without -r a folder is an unreadable file.
+    run scan a
+    expect_code 2; expect_err "a: cannot be read: Is a directory" ;;
+show_standard_input)
+    printf '102\n  e 160D \r\n\n1020\n' >"$work/codes"
+    run show --format codes 330 - 123 <"$work/codes"
+    expect_code 1; expect_out $'330\n102\n160d\n123\n'
+    expect_err '"1020" is no additive code'
+    # The codes scan finds, looked up again.
+    out=$(printf 'E-110, e 102' | "$cli" scan --format codes | "$cli" show --format codes -)
+    [ "$out" = $'110\n102' ] || fail "scan into show: $out" ;;
+charsets)
+    # An 8-bit Cyrillic locale: arguments are read in its charset, output written in it.
+    # (Windows has no such locales: its arguments come as UTF-16, a console gets UTF-16.)
+    case "$cli" in *-emulated) echo "ok $case_name (no locale charsets on Windows)"; exit 0 ;; esac
+    LC_ALL=ru_RU.CP1251 run show "$(printf 'Е-102' | iconv -t CP1251)"
+    expect_code 0
+    [ "$(iconv -f CP1251 <"$work/out")" = "${r102%$'\n'}" ] || fail "CP1251: $(iconv -f CP1251 <"$work/out")"
+    LC_ALL=ru_RU.KOI8-R run show 1020 330
+    [ "$(iconv -f KOI8-R <"$work/out")" = "${r330%$'\n'}" ] || fail "KOI8-R output: $out"
+    [ "$(iconv -f KOI8-R <"$work/err")" = "korvena-cli: <<1020>> -- не код пищевой добавки" ] ||
+        fail "KOI8-R messages: $(iconv -f KOI8-R <"$work/err")"
+    # A file named in the locale's charset opens under that name and is printed in it.
+    name=$(printf 'состав.txt' | iconv -t KOI8-R)
+    printf 'Е330' | iconv -t KOI8-R >"$work/$name"
+    (cd "$work" && LC_ALL=ru_RU.KOI8-R "$cli" scan -l --encoding KOI8-R "$name") >"$work/out"
+    [ "$(iconv -f KOI8-R <"$work/out")" = "состав.txt" ] || fail "KOI8-R file name: $(cat -v "$work/out")"
+    # JSON stays UTF-8, as JSON is; a UTF-8 locale changes nothing.
+    LC_ALL=ru_RU.KOI8-R run show --format json 102
+    grep -qF '"title": "Пищевая добавка E-102"' "$work/out" || fail "JSON under KOI8-R: $out"
+    LC_ALL=ru_RU.UTF-8 run show 102
+    expect_out "$r102" ;;
+slow_input)
+    # Each mention is out as soon as its line is in: the second line is only written once the
+    # first line's report has been read back.
+    mkfifo "$work/in" "$work/out.fifo"
+    "$cli" scan --format codes <"$work/in" >"$work/out.fifo" 2>"$work/err" &
+    exec 3>"$work/in" 4<"$work/out.fifo"
+    printf 'E330\n' >&3
+    IFS= read -r -t 60 first <&4 || fail "no answer before the input ends"
+    printf 'E102 ' >&3
+    printf '\n' >&3
+    IFS= read -r -t 60 second <&4 || fail "no answer to the second line"
+    exec 3>&-
+    wait
+    [ "$first|$second" = "330|102" ] || fail "answers: $first|$second"
+    # Once the reader has gone the scan stops, even when it has nothing new to write. (Wine
+    # gives the program the shell's pipe, which no Windows call can ask about its reader.)
+    case "$cli" in *-emulated) [ "$failures" = 0 ] || exit 1; echo "ok $case_name"; exit 0 ;; esac
+    timeout 60 sh -c "yes 'Е330, E211' | \"$cli\" scan --format codes | head -1" >"$work/out"
+    code=$?
+    [ "$code" = 0 ] || fail "the scan did not stop when its reader went: exit code $code"
+    [ "$(cat "$work/out")" = 330 ] || fail "first line: $(cat "$work/out")" ;;
 closed_output)
     # A reader that goes away ends the output quietly.
     "$cli" list 2>"$work/err" | head -1 >"$work/out"
