@@ -10,6 +10,7 @@
 #include "input.h"
 #include "messages.h"
 #include "options.h"
+#include "pictures.h"
 #include "rules.h"
 #include "scanner.h"
 #include "utf8.h"
@@ -22,12 +23,14 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvena::cli {
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kUnclearPicture = 3;
 constexpr std::size_t kReadSize = 64 * 1024;
 
 void complain(const std::string &message)
@@ -214,12 +217,16 @@ public:
             else
                 scanInput(input, false);
         }
+        printPictures(0);
         if (!out_.broken())
             printer_->finish();
         const int status = printer_->found() ? 0 : 1;
         // -q answers whether a mention is there, even when a file could not be read.
-        if (unreadable_ && !(options_.summary == Summary::Quiet && printer_->found()))
+        const bool answered = options_.summary == Summary::Quiet && printer_->found();
+        if (unreadable_ && !answered)
             return finish(out_, 2);
+        if (unclear_ && !answered)
+            return finish(out_, kUnclearPicture);
         return finish(out_, status);
     }
 
@@ -282,6 +289,23 @@ private:
             std::fclose(stream);
             return;
         }
+        // A picture is read whole and queued; a text waits for the pictures before it, so
+        // that the output keeps the order of the inputs.
+        std::vector<unsigned char> head;
+        bool read = ReadHead(stream, head);
+        int error = errno;
+        if (read && OpensPicture(head, false)) {
+            read = ReadAll(stream, head);
+            error = errno;
+            if (!standardInput)
+                std::fclose(stream);
+            if (read)
+                queuePicture(name, std::move(head));
+            else
+                unreadableInput(name, error);
+            return;
+        }
+        printPictures(0);
         bool skip = false;
         std::string charset;
         scan::TextScanner *reading = nullptr;
@@ -318,16 +342,21 @@ private:
         reading = &scanner;
         // After each read: what it brought is out before the next read waits, and the reading
         // ends once nobody is left to read the output.
-        const bool read = ScanStream(stream, scanner, kReadSize, [&] {
-            if (skip || stopped() || !out_.flush())
-                return false;
-            if (OutputGone()) {
-                out_.gone();
-                return false;
-            }
-            return true;
-        });
-        const int error = errno;
+        if (read) {
+            read = ScanStream(
+                stream, scanner, kReadSize,
+                [&] {
+                    if (skip || stopped() || !out_.flush())
+                        return false;
+                    if (OutputGone()) {
+                        out_.gone();
+                        return false;
+                    }
+                    return true;
+                },
+                head);
+            error = errno;
+        }
         if (!standardInput)
             std::fclose(stream);
         if (!read)
@@ -335,10 +364,64 @@ private:
         printer_->endInput(name);
     }
 
+    void queuePicture(const std::string &name, std::vector<unsigned char> bytes)
+    {
+        if (!pictures_) {
+            const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+            pictures_ = std::make_unique<PictureReader>(options_.jobs ? options_.jobs : cores);
+        }
+        if (pictures_->full())
+            printPictures(pictures_->pending() - 1);
+        pictures_->add(name, std::move(bytes));
+    }
+
+    // Prints the pictures queued first until only `left` are pending.
+    void printPictures(std::size_t left)
+    {
+        while (pictures_ && pictures_->pending() > left) {
+            const PictureResult picture = pictures_->next();
+            if (!stopped())
+                printPicture(picture);
+        }
+    }
+
+    void printPicture(const PictureResult &picture)
+    {
+        using Outcome = PictureResult::Outcome;
+        if (picture.outcome == Outcome::NoRecognition || picture.outcome == Outcome::Failed) {
+            complain(picture.outcome == Outcome::Failed
+                         ? Fill(tr("%s: cannot be read: %s"), {picture.name, picture.reason})
+                         : picture.name + ": " + picture.reason);
+            unreadable_ = true;
+            return;
+        }
+        if (picture.outcome == Outcome::Unclear && picture.mentions.empty()) {
+            complain(Fill(tr("%s: the picture is too unclear to read; take it closer, with more "
+                             "light"),
+                          {picture.name}));
+            unclear_ = true;
+        } else if (picture.outcome == Outcome::Unclear) {
+            complain(Fill(tr("%s: the picture is hard to read and may mention more additives; "
+                             "take it closer, with more light"),
+                          {picture.name}));
+        }
+        for (const PictureMention &mention : picture.mentions) {
+            const Next next = printer_->mention(PrintedMention(picture, mention));
+            if (next == Next::Stop)
+                stop_ = true;
+            if (next != Next::More)
+                break;
+        }
+        printer_->endInput(picture.name);
+        out_.flush();
+    }
+
     const Options &options_;
     Output &out_;
     std::unique_ptr<MentionPrinter> printer_;
+    std::unique_ptr<PictureReader> pictures_;
     bool unreadable_ = false;
+    bool unclear_ = false; // a picture gave nothing, too unclear to read
     bool stop_ = false;
     // Only the JSON formats say which charset a mention was read in.
     bool withCharset_ = false;
@@ -388,6 +471,7 @@ int run(const std::vector<std::string> &arguments)
 
 int main(int argc, char **argv)
 {
+    korvena::cli::PrepareForPictures(argc, argv);
     // Any failure (memory running out included) ends the program with one message and the exit
     // status of an error, never with an abort.
     try {
