@@ -32,6 +32,12 @@ picture_codes)
     (head -c 3 "$work/label.jpg"; sleep 0.5; tail -c +4 "$work/label.jpg") |
         "$cli" scan --format codes >"$work/piped" 2>&1
     [ "$(cat "$work/piped")" = $'330\n102' ] || fail "a picture through a slow pipe gave: $(cat "$work/piped")"
+    # Without the models, the picture cannot be read, and the message names the package.
+    mkdir "$work/models"
+    TESSDATA_PREFIX=$work/models run scan "$work/label.jpg" "$work/notes.txt"
+    expect_code 2; expect_out $'211\n'
+    expect_err "label.jpg: cannot be read: the recognition model for Russian is missing"
+    expect_err "install the package tesseract-ocr-rus"
     # A mention in a picture has a box in the picture and a confidence, no line or column.
     run scan --format jsonl "$work/label.jpg"
     expect_code 0
