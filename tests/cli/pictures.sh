@@ -34,7 +34,7 @@ picture_codes)
     [ "$(cat "$work/piped")" = $'330\n102' ] || fail "a picture through a slow pipe gave: $(cat "$work/piped")"
     # Without the models, the picture cannot be read, and the message names the package.
     mkdir "$work/models"
-    TESSDATA_PREFIX=$work/models run scan "$work/label.jpg" "$work/notes.txt"
+    TESSDATA_PREFIX=$work/models run scan --format codes "$work/label.jpg" "$work/notes.txt"
     expect_code 2; expect_out $'211\n'
     expect_err "label.jpg: cannot be read: the recognition model for Russian is missing"
     expect_err "install the package tesseract-ocr-rus"
