@@ -79,9 +79,10 @@ std::vector<LabelMention> readPass(const std::vector<Line> &lines)
             out.confidence = std::min(out.confidence, word.confidence);
             first = false;
         }
+        // The confidence is the number's: a prefix read from a look-alike (€, £) is one that
+        // recognition was unsure of by nature.
         if (repaired[start].word >= 0) {
             const Word &prefix = *words[std::size_t(repaired[start].word)];
-            out.confidence = std::min(out.confidence, prefix.confidence);
             const int shared =
                 std::min(prefix.box.y + prefix.box.height, out.box.y + out.box.height) -
                 std::max(prefix.box.y, out.box.y);

@@ -21,7 +21,7 @@ struct LabelMention
     scan::MentionCode code;       // as read: "330", "160a", "1442"
     const AdditiveRecord *record; // what it names; nullptr when the catalogue lacks the number
     Box box;                      // the words it was read from
-    float confidence;             // the least of theirs
+    float confidence;             // the least of its number's words
     std::string text;             // as read, after repair
     int passes = 1;               // how many passes read this code here
 };

@@ -148,7 +148,7 @@ TEST(ReadLabel, takesTheSurerOfTwoReadingsOfOnePlace)
     }
 }
 
-TEST(ReadLabel, givesEachMentionTheBoxOfItsWordsAndTheirLeastConfidence)
+TEST(ReadLabel, givesEachMentionTheBoxOfItsWordsAndItsNumbersConfidence)
 {
     Reading reading;
     // "E 330" as two words; an E at a line's end whose digits open the next line.
@@ -159,7 +159,7 @@ TEST(ReadLabel, givesEachMentionTheBoxOfItsWordsAndTheirLeastConfidence)
     const Box &first = label.mentions[0].box;
     EXPECT_EQ((std::vector{first.x, first.y, first.width, first.height}),
               (std::vector{60, 10, 60, 20}));
-    EXPECT_EQ(label.mentions[0].confidence, 60);
+    EXPECT_EQ(label.mentions[0].confidence, 93); // the prefix's 60 does not count
     EXPECT_EQ(label.mentions[0].text, "E 330");
     const Box &second = label.mentions[1].box; // the digits' word alone, not both lines
     EXPECT_EQ((std::vector{second.x, second.y, second.width, second.height}),

@@ -99,15 +99,16 @@ def render(convert, rng, difficulty, text, path):
         columns = 2 if rng.random() < 0.4 else 1
     elif difficulty == "hard":
         fg, bg = rng.choice([("black", "white"), ("#202020", "#e8e0d0"), ("#102040", "#f4f4f4")])
-        if rng.random() < 0.5:  # a bent label: its lines curve
-            effects += ["-wave", "%.1fx%d" % (rng.uniform(1.5, 3), size * rng.randint(40, 70))]
+        # a bent label: its lines curve
+        effects += ["-wave", "%.1fx%d" % (rng.uniform(2, 4), size * rng.randint(30, 60))]
         effects += ["-rotate", "%.1f" % (rng.choice([-1, 1]) * rng.uniform(2, 9))]
-        if rng.random() < 0.5:  # glare: a soft bright patch
-            effects += ["(", "+clone", "-alpha", "transparent", "-fill", "rgba(255,255,255,0.55)",
-                        "-draw", "ellipse %d,%d %d,%d 0,360" % (
-                            size * rng.randint(4, 16), size * rng.randint(2, 6), size * 6, size * 3),
-                        "-blur", "0x%d" % (size * 2), ")", "-composite"]
-        effects += ["-attenuate", "%.2f" % rng.uniform(0.3, 0.6), "+noise", "Gaussian"]
+        # glare: a soft bright patch over part of the text
+        effects += ["(", "+clone", "-alpha", "transparent", "-fill", "rgba(255,255,255,%.2f)"
+                    % rng.uniform(0.5, 0.75), "-draw", "ellipse %d,%d %d,%d 0,360" % (
+                        size * rng.randint(4, 16), size * rng.randint(2, 6), size * 6, size * 3),
+                    "-blur", "0x%d" % (size * 2), ")", "-composite"]
+        effects += ["-blur", "0x%.2f" % rng.uniform(0.3, 0.7)]
+        effects += ["-attenuate", "%.2f" % rng.uniform(0.5, 0.9), "+noise", "Gaussian"]
     elif difficulty == "veryhard":
         effects += ["-rotate", "%.1f" % (rng.choice([-1, 1]) * rng.uniform(5, 15))]
         effects += ["-motion-blur", "0x%.1f+%d" % (rng.uniform(1.5, 3), rng.randint(0, 180))]
