@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         // E look-alikes before digits
         RepairCase{"(£330, €211)", "(E330, E211)"}, RepairCase{"F450", "E450"},
         RepairCase{"@102 $120 &621", "E102 E120 E621"}, RepairCase{"Ё322", "Е322"},
+        RepairCase{"(¢-206)", "(E-206)"},
         // digit look-alikes after an E, in any place of the number
         RepairCase{"EЗ30", "E330"}, RepairCase{"Е33О", "Е330"}, RepairCase{"E/02", "E702"},
         RepairCase{"E]10", "E110"}, RepairCase{"E4O7", "E407"}, RepairCase{"E2l1", "E211"},
