@@ -25,6 +25,10 @@ std::FILE *OpenInput(const std::string &name);
 // Standard input, reading bytes unchanged.
 std::FILE *StandardInput();
 
+// Text typed or piped in the locale's charset (the codes of `show -`), as UTF-8; bytes the
+// charset lacks stay as they are. Windows: the bytes unchanged.
+std::string FromLocale(std::string text);
+
 // Whether standard output's reader has gone (a pipe whose reading end is closed), asked without
 // writing anything, so that a scan with nothing new to write still stops once nobody reads.
 bool OutputGone();

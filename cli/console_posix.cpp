@@ -154,6 +154,11 @@ std::FILE *StandardInput()
     return stdin;
 }
 
+std::string FromLocale(std::string text)
+{
+    return fromSystem(std::move(text));
+}
+
 bool OutputGone()
 {
     // A pipe whose reader has gone reports POLLERR on its writing end.

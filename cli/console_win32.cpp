@@ -182,6 +182,11 @@ std::FILE *StandardInput()
     return stdin;
 }
 
+std::string FromLocale(std::string text)
+{
+    return text;
+}
+
 bool OutputGone()
 {
     // A pipe tells that its reader has gone only when written to: an empty write asks it.

@@ -103,7 +103,7 @@ std::vector<std::string> codesFromStandardInput(bool &readable)
         if (first != std::string_view::npos) {
             line.remove_prefix(first);
             line.remove_suffix(line.size() - line.find_last_not_of(" \t\r") - 1);
-            codes.emplace_back(line);
+            codes.push_back(FromLocale(std::string(line)));
         }
         start = end + 1;
     }
@@ -276,7 +276,8 @@ private:
     }
 
     // Scans one named input ("-": standard input) and hands its mentions to the printer.
-    // `walked`: found by -r, so a binary file is skipped rather than read.
+    // `walked`: found by -r, so a binary file is skipped rather than read. Every kind of input
+    // is told apart here, by its first bytes where it must be, and read by a step of its own.
     void scanInput(const std::string &name, bool walked)
     {
         const bool standardInput = name == "-";
@@ -285,8 +286,11 @@ private:
             unreadableInput(name, errno);
             return;
         }
+        skipInput_ = false;
         if (walked && isBinary(stream)) {
-            std::fclose(stream);
+            if (!standardInput)
+                std::fclose(stream);
+            printer_->endInput(name);
             return;
         }
         // A picture is read whole and queued; a text waits for the pictures before it, so
@@ -306,11 +310,53 @@ private:
             return;
         }
         printPictures(0);
-        bool skip = false;
+        if (read)
+            scanText(stream, name, head);
+        else
+            unreadableInput(name, error);
+        if (!standardInput)
+            std::fclose(stream);
+        printer_->endInput(name);
+    }
+
+    // Hands one mention to the printer and keeps what it answers for the rest of the scan.
+    void deliver(const MentionOut &mention)
+    {
+        if (skipInput_ || stop_)
+            return;
+        switch (printer_->mention(mention)) {
+        case Next::More:
+            break;
+        case Next::SkipInput:
+            skipInput_ = true;
+            break;
+        case Next::Stop:
+            stop_ = true;
+            break;
+        }
+    }
+
+    // After each read of an input: what it brought is out before the next read waits, and the
+    // reading ends once nobody is left to read the output.
+    bool readOn()
+    {
+        if (skipInput_ || stopped() || !out_.flush())
+            return false;
+        if (OutputGone()) {
+            out_.gone();
+            return false;
+        }
+        return true;
+    }
+
+    // A text: lines and columns, in the charset the bytes choose or --encoding names.
+    // `head`: its first bytes, read already.
+    void scanText(std::FILE *stream, const std::string &name, std::span<const unsigned char> head)
+    {
         std::string charset;
         scan::TextScanner *reading = nullptr;
         const auto onMention = [&](const scan::Mention &mention) {
-            if (skip || stop_)
+            if (skipInput_ || stop_)
                 return;
             const std::string text = scan::ToUtf8(mention.text);
             const std::string code = mention.code.text();
@@ -325,45 +371,18 @@ private:
             // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
             out.code = mention.record ? mention.record->code : std::string_view(code);
             out.charset = charset;
-            switch (printer_->mention(out)) {
-            case Next::More:
-                break;
-            case Next::SkipInput:
-                skip = true;
-                break;
-            case Next::Stop:
-                stop_ = true;
-                break;
-            }
+            deliver(out);
         };
         const auto &encoding = options_.encoding;
         scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr,
                                   encoding ? *encoding : std::string());
         reading = &scanner;
-        // After each read: what it brought is out before the next read waits, and the reading
-        // ends once nobody is left to read the output.
-        if (read) {
-            read = ScanStream(
-                stream, scanner, kReadSize,
-                [&] {
-                    if (skip || stopped() || !out_.flush())
-                        return false;
-                    if (OutputGone()) {
-                        out_.gone();
-                        return false;
-                    }
-                    return true;
-                },
-                head);
-            error = errno;
-        }
-        if (!standardInput)
-            std::fclose(stream);
-        if (!read)
-            unreadableInput(name, error);
-        printer_->endInput(name);
+        if (!ScanStream(
+                stream, scanner, kReadSize, [this] { return readOn(); }, head))
+            unreadableInput(name, errno);
     }
 
+    // A picture: boxes and confidences, read by one of the reader's threads.
     void queuePicture(const std::string &name, std::vector<unsigned char> bytes)
     {
         if (!pictures_) {
@@ -405,11 +424,10 @@ private:
                              "take it closer, with more light"),
                           {picture.name}));
         }
+        skipInput_ = false;
         for (const PictureMention &mention : picture.mentions) {
-            const Next next = printer_->mention(PrintedMention(picture, mention));
-            if (next == Next::Stop)
-                stop_ = true;
-            if (next != Next::More)
+            deliver(PrintedMention(picture, mention));
+            if (skipInput_ || stop_)
                 break;
         }
         printer_->endInput(picture.name);
@@ -421,8 +439,9 @@ private:
     std::unique_ptr<MentionPrinter> printer_;
     std::unique_ptr<PictureReader> pictures_;
     bool unreadable_ = false;
-    bool unclear_ = false; // a picture gave nothing, too unclear to read
-    bool stop_ = false;
+    bool unclear_ = false;   // a picture gave nothing, too unclear to read
+    bool stop_ = false;      // nothing more is needed (-q, or the output has gone)
+    bool skipInput_ = false; // the rest of this input is not needed (-l)
     // Only the JSON formats say which charset a mention was read in.
     bool withCharset_ = false;
 };

@@ -147,6 +147,20 @@ void Decoder::start(bool end)
 void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 {
     while (!bytes.empty()) {
+        if (line_.empty()) {
+            // Most text is UTF-8 through and through: the whole lines before the first byte
+            // that is not go through in one conversion, as line by line they would.
+            const std::size_t valid = ValidUtf8Prefix(bytes);
+            const auto lineEnd = std::find_if(
+                std::make_reverse_iterator(bytes.begin() + static_cast<std::ptrdiff_t>(valid)),
+                bytes.rend(), isLineEnd);
+            const auto lines = static_cast<std::size_t>(bytes.rend() - lineEnd);
+            if (lines != 0) {
+                decodeUtf8Lines(bytes.first(lines));
+                bytes = bytes.subspan(lines);
+                continue;
+            }
+        }
         const auto lineEnd = std::find_if(bytes.begin(), bytes.end(), isLineEnd);
         std::size_t take = static_cast<std::size_t>(lineEnd - bytes.begin());
         bool whole = lineEnd != bytes.end();
@@ -178,18 +192,13 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 
 void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end)
 {
-    const std::size_t valid = validUtf8Prefix(line);
+    const std::size_t valid = ValidUtf8Prefix(line);
     std::size_t carried = 0;
     if (valid < line.size() && cut &&
-        decodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
+        DecodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
         carried = line.size() - valid; // a character cut by the piece's end goes on in the next
     if (valid + carried == line.size()) {
-        if (!utf8_)
-            utf8_ = MakeUtf8Converter();
-        const auto text = line.first(valid);
-        utf8Lines_ |=
-            std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
-        run(*utf8_, text, true);
+        decodeUtf8Lines(line.first(valid));
         line_.assign(line.end() - static_cast<long>(carried), line.end());
         return;
     }
@@ -203,6 +212,16 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
         }
     }
     run(*byte_, line, end);
+}
+
+void Decoder::decodeUtf8Lines(std::span<const unsigned char> text)
+{
+    if (!utf8_)
+        utf8_ = MakeUtf8Converter();
+    if (!utf8Lines_)
+        utf8Lines_ =
+            std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
+    run(*utf8_, text, true);
 }
 
 void Decoder::convert(std::span<const unsigned char> bytes, bool end)

@@ -105,7 +105,9 @@ TEST(Input, ALineIsReportedOnceItHasCome)
         {"\xFF\xFE" + utf16le("E330\n"), utf16le("E102\n")},
         {utf16le("E330\n"), utf16le("E102\n")},
     };
-    for (const auto &[first, second] : lines) {
+    for (const auto &row : lines) {
+        const std::string &first = row.first; // captured below, which a binding cannot be
+        const std::string &second = row.second;
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
         ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<long>(first.size()));

@@ -357,6 +357,9 @@ charsets)
     LC_ALL=ru_RU.CP1251 run show "$(printf 'Е-102' | iconv -t CP1251)"
     expect_code 0
     [ "$(iconv -f CP1251 <"$work/out")" = "${r102%$'\n'}" ] || fail "CP1251: $(iconv -f CP1251 <"$work/out")"
+    printf 'Е-102\n' | iconv -t CP1251 >"$work/codes"
+    LC_ALL=ru_RU.CP1251 run show --format codes - <"$work/codes"
+    expect_code 0; expect_out $'102\n'
     LC_ALL=ru_RU.KOI8-R run show 1020 330
     [ "$(iconv -f KOI8-R <"$work/out")" = "${r330%$'\n'}" ] || fail "KOI8-R output: $out"
     [ "$(iconv -f KOI8-R <"$work/err")" = "korvena-cli: <<1020>> -- не код пищевой добавки" ] ||
@@ -371,20 +374,41 @@ charsets)
     grep -qF '"title": "Пищевая добавка E-102"' "$work/out" || fail "JSON under KOI8-R: $out"
     LC_ALL=ru_RU.UTF-8 run show 102
     expect_out "$r102" ;;
+out_of_memory)
+    # Memory running out ends the program with one message and exit status 2, not an abort:
+    # the JSON array's mentions of 8 MB of text outgrow a limit that the codes format keeps to
+    # (the libraries mapped at start-up, Tesseract's among them, take some 70 MB of it).
+    yes 'E330 E102 E110 E211' | head -c 8000000 >"$work/many.txt"
+    (ulimit -v 100000 && exec "$cli" scan --format codes "$work/many.txt") >/dev/null 2>"$work/err"
+    code=$?
+    [ "$code" = 0 ] || fail "the codes format under the limit: exit code $code, $(cat "$work/err")"
+    (ulimit -v 100000 && exec "$cli" scan --format json "$work/many.txt") >/dev/null 2>"$work/err"
+    code=$?
+    [ "$code" = 2 ] || fail "exit code $code"
+    [ "$(cat "$work/err")" = "korvena-cli: out of memory" ] || fail "message: $(cat "$work/err")" ;;
 slow_input)
     # Each mention is out as soon as its line is in: the second line is only written once the
-    # first line's report has been read back.
+    # first line's report has been read back. Bytes choosing their charset, with a mark, or
+    # named by --encoding alike.
     mkfifo "$work/in" "$work/out.fifo"
-    "$cli" scan --format codes <"$work/in" >"$work/out.fifo" 2>"$work/err" &
-    exec 3>"$work/in" 4<"$work/out.fifo"
-    printf 'E330\n' >&3
-    IFS= read -r -t 60 first <&4 || fail "no answer before the input ends"
-    printf 'E102 ' >&3
-    printf '\n' >&3
-    IFS= read -r -t 60 second <&4 || fail "no answer to the second line"
-    exec 3>&-
-    wait
-    [ "$first|$second" = "330|102" ] || fail "answers: $first|$second"
+    for variant in "plain|" "mark|\xef\xbb\xbf" "named|" "utf16|\xff\xfe"; do
+        name=${variant%%|*}
+        set --
+        [ "$name" = named ] && set -- --encoding KOI8-R
+        [ "$name" = utf16 ] && set -- --encoding UTF-16LE
+        "$cli" scan --format codes "$@" <"$work/in" >"$work/out.fifo" 2>"$work/err" &
+        exec 3>"$work/in" 4<"$work/out.fifo"
+        encode() { if [ "$name" = utf16 ]; then iconv -t UTF-16LE; else cat; fi; }
+        printf "${variant#*|}" >&3
+        printf 'E330\n' | encode >&3
+        first= second=
+        IFS= read -r -t 60 first <&4 || fail "$name: no answer before the input ends"
+        printf 'E102 \n' | encode >&3
+        IFS= read -r -t 60 second <&4 || fail "$name: no answer to the second line"
+        exec 3>&- 4<&-
+        wait
+        [ "$first|$second" = "330|102" ] || fail "$name: answers $first|$second"
+    done
     # Once the reader has gone the scan stops, even when it has nothing new to write. (Wine
     # gives the program the shell's pipe, which no Windows call can ask about its reader.)
     case "$cli" in *-emulated) [ "$failures" = 0 ] || exit 1; echo "ok $case_name"; exit 0 ;; esac
