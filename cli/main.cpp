@@ -490,7 +490,6 @@ int run(const std::vector<std::string> &arguments)
 
 int main(int argc, char **argv)
 {
-    korvena::cli::PrepareForPictures(argc, argv);
     // Any failure (memory running out included) ends the program with one message and the exit
     // status of an error, never with an abort.
     try {

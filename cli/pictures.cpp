@@ -16,9 +16,6 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace korvena::cli {
 namespace {
@@ -35,6 +32,8 @@ std::string openFailure(const ocr::OpenFailure &failure)
                      failure.package});
     case ocr::OpenError::EngineFailed:
         return Fill(tr("Tesseract would not start with the models in %s"), {failure.folder});
+    case ocr::OpenError::NoModule:
+        return Fill(tr("the picture reader cannot be loaded: %s"), {failure.folder});
     case ocr::OpenError::NoRecognition:
     case ocr::OpenError::None:
         break;
@@ -103,26 +102,6 @@ bool OpensPicture(std::span<const unsigned char> head, bool more, bool *undecide
         }
     }
     return false;
-}
-
-void PrepareForPictures([[maybe_unused]] int argc, [[maybe_unused]] char **argv)
-{
-#ifndef _WIN32
-    // Tesseract's OpenMP parallel loops would start threads of their own beside the pictures'
-    // (and spin waiting for each other), which costs more than it brings; their limit is read
-    // from the environment when the library loads, so it must be there before the program
-    // starts. Only a scan can meet a picture.
-    if (!ocr::ReadsPictures() || std::getenv("OMP_THREAD_LIMIT"))
-        return;
-    bool scan = false;
-    for (int k = 1; k < argc && !scan; ++k)
-        scan = std::string_view(argv[k]) == "scan";
-    if (!scan)
-        return;
-    setenv("OMP_THREAD_LIMIT", "1", 1);
-    execv("/proc/self/exe", argv);
-    // Not run again (no /proc): the program goes on, only slower with pictures.
-#endif
 }
 
 MentionOut PrintedMention(const PictureResult &picture, const PictureMention &mention)
@@ -222,7 +201,10 @@ struct PictureReader::Pool
     std::deque<std::future<PictureResult>> results;
 };
 
-PictureReader::PictureReader(unsigned jobs) : pool_(std::make_unique<Pool>(jobs)) {}
+PictureReader::PictureReader(unsigned jobs) : pool_(std::make_unique<Pool>(jobs))
+{
+    ocr::LoadRecognition(); // here, before the workers start
+}
 
 PictureReader::~PictureReader() = default;
 

@@ -19,11 +19,6 @@ namespace korvena::cli {
 // answer is "not yet known" (false with `undecided` set) when they could still become one.
 bool OpensPicture(std::span<const unsigned char> head, bool more, bool *undecided = nullptr);
 
-// Runs the program again with the environment recognition wants, when it is not set yet:
-// Tesseract's OpenMP threads would otherwise compete with the pictures' own threads. Returns
-// only when nothing needed doing or the program could not be run again.
-void PrepareForPictures(int argc, char **argv);
-
 struct PictureMention
 {
     std::string text; // as read, UTF-8

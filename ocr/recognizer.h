@@ -5,8 +5,10 @@
 // English as one block on the picture turned straight; each pass finds codes the other misses.
 // Both models stay loaded for the recogniser's life; one recogniser serves one thread.
 //
-// A build without Tesseract (KORVENA_RECOGNITION off) has the same interface, and Open() says
-// that it reads no pictures.
+// Tesseract lives in a module of its own (korvena-tesseract.so, in libexec/korvena),
+// loaded at the first picture: a run that reads only texts loads none of its libraries. A build
+// without Tesseract (KORVENA_RECOGNITION off) has the same interface, and Open() says that it
+// reads no pictures.
 #pragma once
 
 #include <memory>
@@ -48,6 +50,7 @@ enum class OpenError
     NoRecognition, // built without Tesseract
     MissingModel,  // a language's model is not installed; `missing` names it
     EngineFailed,  // Tesseract would not start with the models it has
+    NoModule,      // the module that holds Tesseract cannot be loaded; `folder` says why
 };
 
 struct OpenFailure
@@ -75,4 +78,14 @@ public:
 // Whether this build reads pictures at all.
 bool ReadsPictures();
 
+// Loads the module, once; Open() does so too, but the first call belongs on the main thread,
+// before others start: it may set OMP_THREAD_LIMIT, which Tesseract's OpenMP reads as it loads
+// (its threads would only compete with one picture per core).
+void LoadRecognition();
+
 } // namespace korvena::ocr
+
+// What the module exports: a recogniser, or nullptr with `failure` saying why.
+extern "C" korvena::ocr::Recognizer *korvena_open_recognizer(korvena::ocr::OpenFailure *failure);
+
+namespace korvena::ocr {} // namespace korvena::ocr

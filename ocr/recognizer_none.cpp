@@ -15,4 +15,6 @@ bool ReadsPictures()
     return false;
 }
 
+void LoadRecognition() {}
+
 } // namespace korvena::ocr

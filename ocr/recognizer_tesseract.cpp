@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The recogniser on Tesseract and Leptonica: the only file that includes either.
+// The recogniser on Tesseract and Leptonica: the only file that includes either, built as the
+// module korvena-tesseract.so that the label reader loads at its first picture.
 #include "recognizer.h"
 
 #include <algorithm>
@@ -276,19 +277,14 @@ private:
 };
 
 } // namespace
-
-std::unique_ptr<Recognizer> Recognizer::Open(OpenFailure &failure)
-{
-    auto recognizer = std::make_unique<TesseractRecognizer>();
-    if (!recognizer->open(failure))
-        return nullptr;
-    failure = {};
-    return recognizer;
-}
-
-bool ReadsPictures()
-{
-    return true;
-}
-
 } // namespace korvena::ocr
+
+extern "C" [[gnu::visibility("default")]] korvena::ocr::Recognizer *
+korvena_open_recognizer(korvena::ocr::OpenFailure *failure)
+{
+    auto recognizer = std::make_unique<korvena::ocr::TesseractRecognizer>();
+    if (!recognizer->open(*failure))
+        return nullptr;
+    *failure = {};
+    return recognizer.release();
+}

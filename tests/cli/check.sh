@@ -376,13 +376,12 @@ charsets)
     expect_out "$r102" ;;
 out_of_memory)
     # Memory running out ends the program with one message and exit status 2, not an abort:
-    # the JSON array's mentions of 8 MB of text outgrow a limit that the codes format keeps to
-    # (the libraries mapped at start-up, Tesseract's among them, take some 70 MB of it).
+    # the JSON array's mentions of 8 MB of text outgrow a limit that the codes format keeps to.
     yes 'E330 E102 E110 E211' | head -c 8000000 >"$work/many.txt"
-    (ulimit -v 100000 && exec "$cli" scan --format codes "$work/many.txt") >/dev/null 2>"$work/err"
+    (ulimit -v 30000 && exec "$cli" scan --format codes "$work/many.txt") >/dev/null 2>"$work/err"
     code=$?
     [ "$code" = 0 ] || fail "the codes format under the limit: exit code $code, $(cat "$work/err")"
-    (ulimit -v 100000 && exec "$cli" scan --format json "$work/many.txt") >/dev/null 2>"$work/err"
+    (ulimit -v 30000 && exec "$cli" scan --format json "$work/many.txt") >/dev/null 2>"$work/err"
     code=$?
     [ "$code" = 2 ] || fail "exit code $code"
     [ "$(cat "$work/err")" = "korvena-cli: out of memory" ] || fail "message: $(cat "$work/err")" ;;

@@ -43,6 +43,12 @@ shown=$("$program" show 102)
 found=$(printf 'Состав: вода, Е330, краситель e-110, 330 г.\n' | iconv -t CP1251 |
         "$program" scan --format codes | paste -sd' ')
 [ "$found" = "330 110" ] || { echo "korvena-cli scan found: $found"; exit 1; }
-echo "korvena-cli: show and scan work"
+# A label picture: the package's Tesseract module is found from the program's own folder.
+convert=$(command -v convert-im6.q16 || command -v convert)
+"$convert" -background white -fill black -font DejaVu-Sans -pointsize 28 \
+    'label:Состав: вода, кислота (E330).' -bordercolor white -border 28 "$work/label.png"
+found=$("$program" scan --format codes "$work/label.png")
+[ "$found" = "330" ] || { echo "korvena-cli scan of a picture found: $found"; exit 1; }
+echo "korvena-cli: show and scan work, on texts and pictures"
 
 "$here/../e2e/run.sh" "$work/root/usr/bin/korvena"
