@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "label.h"
 
+#include "classes.h"
 #include "repair.h"
 #include "scanner.h"
 #include "utf8.h"
@@ -17,6 +18,15 @@ constexpr std::size_t kClearWords = 3;
 constexpr double kClearShare = 0.35;
 // A code that only one pass read needs this confidence.
 constexpr float kSinglePassConfidence = 60;
+
+// Whether a word holds a letter or a digit: on noise, recognition reports blanks and specks
+// with all confidence.
+bool legible(const std::string &text)
+{
+    std::u32string points;
+    scan::FromUtf8(text, points);
+    return std::any_of(points.begin(), points.end(), scan::IsLetterOrDigit);
+}
 
 Box unite(const Box &a, const Box &b)
 {
@@ -140,7 +150,7 @@ Label ReadLabel(const Reading &reading)
         for (const Line &line : pass) {
             all += line.size();
             clear += std::size_t(std::count_if(line.begin(), line.end(), [](const Word &w) {
-                return w.confidence >= kClearWordConfidence;
+                return w.confidence >= kClearWordConfidence && legible(w.text);
             }));
         }
         if (clear > clearWords)

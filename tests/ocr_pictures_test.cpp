@@ -47,7 +47,8 @@ std::string shellQuoted(std::string_view argument)
 std::string render(const PictureCase &c)
 {
     const std::string path = testing::TempDir() + "korvena-label-" + c.name + "." + c.format;
-    std::string command = shellQuoted(KORVENA_CONVERT);
+    // The noise is the same at every run.
+    std::string command = shellQuoted(KORVENA_CONVERT) + " -seed 1";
     for (const char *option : c.ground)
         command += " " + shellQuoted(option);
     if (!c.lines.empty()) {

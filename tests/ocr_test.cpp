@@ -197,6 +197,8 @@ TEST(ReadLabel, isUnclearWhenLittleWasReadClearly)
     const std::vector<Case> cases = {
         {{}, true, {}},
         {{line(10, {{"~", 20}, {"ll", 35}, {"Tar", 62}, {"cle", 70}})}, true, {}},
+        // Blanks and specks read with confidence are no words read clearly.
+        {{line(10, {{" ", 95}, {"~~", 90}, {"|", 91}, {"Tar", 62}})}, true, {}},
         {{line(10, {{"Sugar,", 90}, {"salt,", 88}, {"water.", 91}})}, false, {}},
         // Four words of ten read clearly, and of sixteen.
         {{line(10, {{"Sugar,", 90}, {"salt,", 88}, {"water.", 91}, {"E330", 90}}),

@@ -73,7 +73,7 @@ picture_order)
         [ "$files" = "a.png b.png d.txt c.png" ] || fail "with -j $jobs the files came as: $files"
     done ;;
 picture_unclear)
-    "$convert" -size 400x300 xc:gray60 -attenuate 2 +noise Random -blur 0x4 "$work/blur.png"
+    "$convert" -seed 1 -size 400x300 xc:gray60 -attenuate 2 +noise Random -blur 0x4 "$work/blur.png"
     run scan "$work/blur.png"
     expect_code 3; expect_out ""
     expect_err "blur.png: the picture is too unclear to read; take it closer, with more light"
