@@ -366,6 +366,24 @@ private:
     std::unordered_map<const AdditiveRecord *, std::string> records_;
 };
 
+// A mention may run over a line break ("Е\n202"); in a format of one line a mention each break
+// (CR LF, CR or LF) shows as one space.
+std::string onOneLine(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            line += ' ';
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
+}
+
 // FILE:LINE:COLUMN: TEXT -> E-CODE TITLE, the line editors and terminals jump from; coloured as
 // ripgrep colours its matches.
 class GrepPrinter final : public Printer
@@ -382,7 +400,7 @@ public:
             line += paint(std::to_string(*mention.column), "32") + ':';
         }
         line += ' ';
-        line += paint(mention.text, "1;31");
+        line += paint(onOneLine(mention.text), "1;31");
         line += " -> E-";
         line += mention.code;
         line += ' ';

@@ -57,8 +57,10 @@ private:
     void feedLines(std::span<const unsigned char> bytes, bool end);
     // One line, or a piece of a long one (`cut`), decided and decoded.
     void decodeLine(std::span<const unsigned char> line, bool cut, bool end);
-    // Whole lines, valid UTF-8.
-    void decodeUtf8Lines(std::span<const unsigned char> text);
+    // Hands on the whole lines of valid UTF-8 at the start of the bytes; returns their length.
+    std::size_t decodeUtf8Lines(std::span<const unsigned char> bytes);
+    // Commits code points written into the sink's space, less a byte-order mark at the start.
+    void handOn(std::span<char32_t> space, std::size_t count);
     // Converts through the whole-text converter, keeping an unfinished character for later.
     void convert(std::span<const unsigned char> bytes, bool end);
     // Converts as far as the bytes go; returns how many at their end wait for more.

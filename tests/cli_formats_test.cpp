@@ -286,6 +286,19 @@ TEST(Printers, EachFormatAndSummary)
     }
 }
 
+// A mention wrapped over a line break stays on its one grep line.
+TEST(Printers, GrepKeepsAMentionOnOneLine)
+{
+    const std::vector<MentionOut> mentions = {at("a.txt", 1, 5, "Е\n202", "202"),
+                                              at("a.txt", 2, 1, "Е-\r\n211", "211"),
+                                              at("a.txt", 4, 1, "E\r330", "330")};
+    PrintSettings settings;
+    settings.format = Format::Grep;
+    EXPECT_EQ(printed(settings, mentions), "a.txt:1:5: Е 202 -> E-202 Пищевая добавка E-202\n"
+                                           "a.txt:2:1: Е- 211 -> E-211 Пищевая добавка E-211\n"
+                                           "a.txt:4:1: E 330 -> E-330 Пищевая добавка E-330\n");
+}
+
 // What a printer answers: -l is done with an input at its first mention, -q with everything.
 TEST(Printers, SummariesStopReadingEarly)
 {

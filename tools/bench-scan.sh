@@ -3,7 +3,8 @@
 # korvena-cli against ripgrep and ugrep on the same label-like text, in one run:
 #   throughput   MiB/s of one scan of a 256 MiB file on one core, median of 5 rounds that
 #                alternate the programs (so drift of the machine hits all alike), with the spread
-#   peak RSS     of korvena-cli's scan at two sizes (/usr/bin/time), to show it does not grow
+#   peak RSS     of korvena-cli's scan at two sizes (/usr/bin/time), to show it does not grow;
+#                and of its JSON formats, against the JSON they write
 #   start-up     instructions (callgrind) of `korvena-cli show 102` against a C++ program that
 #                prints the same three lines with std::cout
 # The greps print every mention they find with an expression equivalent to the scanner's rules;
@@ -75,6 +76,18 @@ echo "peak RSS of korvena-cli scan:"
 for file in small large; do
     kib=$(/usr/bin/time -f %M "$cli" scan "$work/$file.txt" 2>&1 >/dev/null | tail -1)
     printf '  %-6s %5d MiB of text: %6d KiB\n' "$file" "$(($(stat -c %s "$work/$file.txt") >> 20))" "$kib"
+done
+
+# The JSON array holds every mention until the end; each waits packed, in fewer bytes than the
+# JSON written for it. JSON Lines holds none.
+echo
+echo "peak RSS of korvena-cli scan --format json and jsonl, and the JSON written:"
+for format in json jsonl; do
+    for file in small large; do
+        bytes=$(/usr/bin/time -f %M -o "$work/rss" "$cli" scan --format $format "$work/$file.txt" | wc -c)
+        printf '  %-6s %5d MiB of text: %6d KiB, %6d MiB written\n' "$format" \
+            "$(($(stat -c %s "$work/$file.txt") >> 20))" "$(tail -1 "$work/rss")" "$((bytes >> 20))"
+    done
 done
 
 instructions() {
