@@ -10,11 +10,8 @@
 #endif
 
 namespace korvena::cli {
-namespace {
 
-// One read of the stream's descriptor: what is there, up to `size` bytes, without waiting for
-// more (the C library's fread would wait to fill its buffer). 0 at the end, -1 on an error.
-long readSome(std::FILE *stream, unsigned char *buffer, std::size_t size)
+long ReadSome(std::FILE *stream, unsigned char *buffer, std::size_t size)
 {
     for (;;) {
 #ifdef _WIN32
@@ -27,14 +24,17 @@ long readSome(std::FILE *stream, unsigned char *buffer, std::size_t size)
     }
 }
 
-} // namespace
-
 bool ScanStream(std::FILE *stream, scan::TextScanner &scanner, std::size_t readSize,
-                const std::function<bool()> &afterRead)
+                const std::function<bool()> &afterRead, std::span<const unsigned char> head)
 {
+    if (!head.empty()) {
+        scanner.feed(head);
+        if (!afterRead())
+            return true;
+    }
     std::vector<unsigned char> buffer(readSize);
     for (;;) {
-        const long got = readSome(stream, buffer.data(), buffer.size());
+        const long got = ReadSome(stream, buffer.data(), buffer.size());
         if (got < 0) {
             const int error = errno;
             scanner.finish(); // what was read is still reported

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <span>
 
 namespace korvena::cli {
 
@@ -15,7 +16,12 @@ namespace korvena::cli {
 // finishes the scan. `afterRead` runs after every read; returning false stops the reading
 // there (the scan is then not finished). Returns false on a read error, with errno set; what
 // was read before the error is scanned to its end.
+// `head`: bytes of the stream read before, scanned first.
 bool ScanStream(std::FILE *stream, scan::TextScanner &scanner, std::size_t readSize,
-                const std::function<bool()> &afterRead);
+                const std::function<bool()> &afterRead, std::span<const unsigned char> head = {});
+
+// One read of the stream's descriptor: what is there, up to `size` bytes, without waiting for
+// more (the C library's fread would wait to fill its buffer). 0 at the end, -1 on an error.
+long ReadSome(std::FILE *stream, unsigned char *buffer, std::size_t size);
 
 } // namespace korvena::cli

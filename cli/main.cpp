@@ -10,6 +10,7 @@
 #include "input.h"
 #include "messages.h"
 #include "options.h"
+#include "pictures.h"
 #include "rules.h"
 #include "scanner.h"
 #include "utf8.h"
@@ -22,12 +23,14 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvena::cli {
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kUnclearPicture = 3;
 constexpr std::size_t kReadSize = 64 * 1024;
 
 void complain(const std::string &message)
@@ -214,12 +217,16 @@ public:
             else
                 scanInput(input, false);
         }
+        printPictures(0);
         if (!out_.broken())
             printer_->finish();
         const int status = printer_->found() ? 0 : 1;
         // -q answers whether a mention is there, even when a file could not be read.
-        if (unreadable_ && !(options_.summary == Summary::Quiet && printer_->found()))
+        const bool answered = options_.summary == Summary::Quiet && printer_->found();
+        if (unreadable_ && !answered)
             return finish(out_, 2);
+        if (unclear_ && !answered)
+            return finish(out_, kUnclearPicture);
         return finish(out_, status);
     }
 
@@ -280,8 +287,33 @@ private:
             return;
         }
         skipInput_ = false;
-        if (!walked || !isBinary(stream))
-            scanText(stream, name);
+        if (walked && isBinary(stream)) {
+            if (!standardInput)
+                std::fclose(stream);
+            printer_->endInput(name);
+            return;
+        }
+        // A picture is read whole and queued; a text waits for the pictures before it, so
+        // that the output keeps the order of the inputs.
+        std::vector<unsigned char> head;
+        bool read = ReadHead(stream, head);
+        int error = errno;
+        if (read && OpensPicture(head, false)) {
+            read = ReadAll(stream, head);
+            error = errno;
+            if (!standardInput)
+                std::fclose(stream);
+            if (read)
+                queuePicture(name, std::move(head));
+            else
+                unreadableInput(name, error);
+            return;
+        }
+        printPictures(0);
+        if (read)
+            scanText(stream, name, head);
+        else
+            unreadableInput(name, error);
         if (!standardInput)
             std::fclose(stream);
         printer_->endInput(name);
@@ -318,7 +350,8 @@ private:
     }
 
     // A text: lines and columns, in the charset the bytes choose or --encoding names.
-    void scanText(std::FILE *stream, const std::string &name)
+    // `head`: its first bytes, read already.
+    void scanText(std::FILE *stream, const std::string &name, std::span<const unsigned char> head)
     {
         std::string charset;
         scan::TextScanner *reading = nullptr;
@@ -344,14 +377,69 @@ private:
         scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr,
                                   encoding ? *encoding : std::string());
         reading = &scanner;
-        if (!ScanStream(stream, scanner, kReadSize, [this] { return readOn(); }))
+        if (!ScanStream(
+                stream, scanner, kReadSize, [this] { return readOn(); }, head))
             unreadableInput(name, errno);
+    }
+
+    // A picture: boxes and confidences, read by one of the reader's threads.
+    void queuePicture(const std::string &name, std::vector<unsigned char> bytes)
+    {
+        if (!pictures_) {
+            const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+            pictures_ = std::make_unique<PictureReader>(options_.jobs ? options_.jobs : cores);
+        }
+        if (pictures_->full())
+            printPictures(pictures_->pending() - 1);
+        pictures_->add(name, std::move(bytes));
+    }
+
+    // Prints the pictures queued first until only `left` are pending.
+    void printPictures(std::size_t left)
+    {
+        while (pictures_ && pictures_->pending() > left) {
+            const PictureResult picture = pictures_->next();
+            if (!stopped())
+                printPicture(picture);
+        }
+    }
+
+    void printPicture(const PictureResult &picture)
+    {
+        using Outcome = PictureResult::Outcome;
+        if (picture.outcome == Outcome::NoRecognition || picture.outcome == Outcome::Failed) {
+            complain(picture.outcome == Outcome::Failed
+                         ? Fill(tr("%s: cannot be read: %s"), {picture.name, picture.reason})
+                         : picture.name + ": " + picture.reason);
+            unreadable_ = true;
+            return;
+        }
+        if (picture.outcome == Outcome::Unclear && picture.mentions.empty()) {
+            complain(Fill(tr("%s: the picture is too unclear to read; take it closer, with more "
+                             "light"),
+                          {picture.name}));
+            unclear_ = true;
+        } else if (picture.outcome == Outcome::Unclear) {
+            complain(Fill(tr("%s: the picture is hard to read and may mention more additives; "
+                             "take it closer, with more light"),
+                          {picture.name}));
+        }
+        skipInput_ = false;
+        for (const PictureMention &mention : picture.mentions) {
+            deliver(PrintedMention(picture, mention));
+            if (skipInput_ || stop_)
+                break;
+        }
+        printer_->endInput(picture.name);
+        out_.flush();
     }
 
     const Options &options_;
     Output &out_;
     std::unique_ptr<MentionPrinter> printer_;
+    std::unique_ptr<PictureReader> pictures_;
     bool unreadable_ = false;
+    bool unclear_ = false;   // a picture gave nothing, too unclear to read
     bool stop_ = false;      // nothing more is needed (-q, or the output has gone)
     bool skipInput_ = false; // the rest of this input is not needed (-l)
     // Only the JSON formats say which charset a mention was read in.

@@ -48,7 +48,7 @@ struct LongOption
     Command for_; // Command::None: every command
 };
 
-constexpr std::array<LongOption, 10> kLongOptions = {{
+constexpr std::array<LongOption, 11> kLongOptions = {{
     {"--help", false, Command::None},
     {"--format", true, Command::None},
     {"--encoding", true, Command::Scan},
@@ -58,17 +58,22 @@ constexpr std::array<LongOption, 10> kLongOptions = {{
     {"--quiet", false, Command::Scan},
     {"--null", false, Command::Scan},
     {"--recursive", false, Command::Scan},
+    {"--jobs", true, Command::Scan},
     {"--version", false, Command::None},
 }};
 
-constexpr std::array<std::pair<char, std::string_view>, 6> kShortOptions = {{
+constexpr std::array<std::pair<char, std::string_view>, 7> kShortOptions = {{
     {'h', "--help"},
     {'c', "--count"},
     {'l', "--files-with-matches"},
     {'q', "--quiet"},
     {'0', "--null"},
     {'r', "--recursive"},
+    {'j', "--jobs"},
 }};
+
+// The most pictures -j reads at once.
+constexpr unsigned kMostJobs = 256;
 
 constexpr std::array<std::pair<std::string_view, Command>, 3> kCommands = {
     {{"show", Command::Show}, {"scan", Command::Scan}, {"list", Command::List}}};
@@ -250,6 +255,16 @@ private:
                 unknownOption(i == 1 ? argument : "-" + argument.substr(i, 1));
                 return;
             }
+            // A short option with a value takes the rest of the word, or the next word: -j4, -j 4.
+            if (option->value) {
+                if (i + 1 < argument.size())
+                    value(option->name, argument.substr(i + 1));
+                else if (next_ < arguments_.size())
+                    value(option->name, arguments_[next_++]);
+                else
+                    *error_ = Fill(tr("'%s' needs a value"), {option->name});
+                return;
+            }
             flag(option->name);
         }
     }
@@ -305,6 +320,18 @@ private:
     {
         if (name == "--encoding") {
             options_->encoding = given;
+            return;
+        }
+        if (name == "--jobs") {
+            unsigned jobs = 0;
+            for (const char c : given)
+                jobs = c >= '0' && c <= '9' && jobs <= kMostJobs ? jobs * 10 + unsigned(c - '0')
+                                                                 : kMostJobs + 1;
+            if (given.empty() || jobs < 1 || jobs > kMostJobs)
+                *error_ = Fill(tr("invalid value '%s' for '%s': a number from 1 to %s"),
+                               {given, name, std::to_string(kMostJobs)});
+            else
+                options_->jobs = jobs;
             return;
         }
         const auto values = valuesOf(name);
@@ -374,10 +401,14 @@ std::string HelpText(Command command)
                   "  -q, --quiet           print nothing; stop at the first mention\n"
                   "  -0, --null            a NUL after each file name (with -c, -l, grep)\n"
                   "  -r, --recursive       read folders, skipping hidden and binary files\n"
+                  "  -j, --jobs N          read N pictures at once (default: one per core)\n"
                   "  -h, --help            this help\n"
                   "\n"
+                  "A FILE may be a photo of a label (PNG, JPEG, TIFF, WebP, BMP or GIF).\n"
+                  "\n"
                   "Exit status: 0 an additive mentioned, 1 none, 2 a file unreadable or a\n"
-                  "usage error (with -q, a mention found gives 0 all the same).\n");
+                  "usage error, 3 a picture too unclear to read (with -q, a mention found\n"
+                  "gives 0 all the same).\n");
     case Command::List:
         return tr("Usage: korvena-cli list [--format FORMAT]\n"
                   "The whole catalogue, in catalogue order.\n"

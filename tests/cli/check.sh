@@ -2,29 +2,7 @@
 # SPDX-License-Identifier: MIT
 # korvena-cli as a user and a script meet it: outputs, exit codes and messages of the real
 # program.  Usage: check.sh PROGRAM CASE
-set -uo pipefail
-cli=$(realpath "$1")
-case_name=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export LC_ALL=en_US.UTF-8
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run ARGS...: runs the program; its output, errors and exit code land in $out, $err, $code.
-run() {
-    "$cli" "$@" >"$work/out" 2>"$work/err"
-    code=$?
-    out=$(cat "$work/out"; echo .)
-    out=${out%.}
-    err=$(cat "$work/err")
-}
-
-expect_code() { [ "$code" = "$1" ] || fail "exit code $code, expected $1 ($*)"; }
-expect_out() { [ "$out" = "$1" ] || fail "output differs:"$'\n'"$(diff <(printf '%s' "$1") <(printf '%s' "$out"))"; }
-expect_no_err() { [ -z "$err" ] || fail "unexpected message: $err"; }
-expect_err() { grep -qF -- "$1" <<<"$err" || fail "no message '$1' in: $err"; }
+. "$(dirname "$0")/common.sh"
 
 r102=$'Пищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.\n'
 r160d=$'Пищевая добавка E-160d\nКраситель.\nНе разрешена к применению в России в связи\nс незавершенностью комплекса испытаний.\n'

@@ -32,6 +32,10 @@ offers "korvena-cli list --format = j" "json|jsonl|"
 offers "korvena-cli scan --color = a" "auto|always|"
 offers "korvena-cli scan --f" "--format|--files-with-matches|"
 offers "korvena-cli show 160" "160|160d|160f|"
+offers "korvena-cli scan --j" "--jobs|"
+nproc() { echo 3; }
+offers "korvena-cli scan -j " "1|2|3|"
+offers "korvena-cli scan --jobs = 2" "2|"
 offers "korvena-cli show --format codes 102" "102|"
 # File names with spaces stay one offer each.
 touch "$work/files/label one.txt" "$work/files/label two.txt"

@@ -22,6 +22,11 @@ dpkg-deb -f "$window" Depends | grep -q libqt6widgets6 || { echo "korvena does n
 if dpkg-deb -f "$cli" Depends | grep -Eq 'qt|libx|libgl'; then
     echo "korvena-cli depends on a window library"; exit 1
 fi
+# korvena-cli reads pictures with Tesseract; the models it reads them with are recommended.
+dpkg-deb -f "$cli" Depends | grep -q libtesseract5 || { echo "korvena-cli does not depend on Tesseract"; exit 1; }
+for model in tesseract-ocr-rus tesseract-ocr-eng; do
+    dpkg-deb -f "$cli" Recommends | grep -q "$model" || { echo "korvena-cli does not recommend $model"; exit 1; }
+done
 findings=$(lintian --fail-on error,warning "$window" "$cli" 2>&1) || { echo "$findings"; exit 1; }
 echo "$findings" | grep -v "running with root privileges" || true
 echo "lintian: no errors or warnings"
@@ -38,6 +43,12 @@ shown=$("$program" show 102)
 found=$(printf 'Состав: вода, Е330, краситель e-110, 330 г.\n' | iconv -t CP1251 |
         "$program" scan --format codes | paste -sd' ')
 [ "$found" = "330 110" ] || { echo "korvena-cli scan found: $found"; exit 1; }
-echo "korvena-cli: show and scan work"
+# A label picture: the package's Tesseract module is found from the program's own folder.
+convert=$(command -v convert-im6.q16 || command -v convert)
+"$convert" -background white -fill black -font DejaVu-Sans -pointsize 28 \
+    'label:Состав: вода, кислота (E330).' -bordercolor white -border 28 "$work/label.png"
+found=$("$program" scan --format codes "$work/label.png")
+[ "$found" = "330" ] || { echo "korvena-cli scan of a picture found: $found"; exit 1; }
+echo "korvena-cli: show and scan work, on texts and pictures"
 
 "$here/../e2e/run.sh" "$work/root/usr/bin/korvena"

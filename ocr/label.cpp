@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#include "label.h"
+
+#include "classes.h"
+#include "repair.h"
+#include "scanner.h"
+#include "utf8.h"
+
+#include <algorithm>
+
+namespace korvena::ocr {
+namespace {
+
+// A word read with this confidence counts as read clearly; a picture is unclear when its best
+// pass read fewer than kClearWords words clearly, or less than kClearShare of its words.
+constexpr float kClearWordConfidence = 60;
+constexpr std::size_t kClearWords = 3;
+constexpr double kClearShare = 0.35;
+// A code that only one pass read needs this confidence.
+constexpr float kSinglePassConfidence = 60;
+
+// Whether a word holds a letter or a digit: on noise, recognition reports blanks and specks
+// with all confidence.
+bool legible(const std::string &text)
+{
+    std::u32string points;
+    scan::FromUtf8(text, points);
+    return std::any_of(points.begin(), points.end(), scan::IsLetterOrDigit);
+}
+
+Box unite(const Box &a, const Box &b)
+{
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width);
+    const int y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whether two boxes share at least half of the smaller one.
+bool sameplace(const Box &a, const Box &b)
+{
+    const int w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const int h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    if (w <= 0 || h <= 0)
+        return false;
+    const long smaller = std::min(long(a.width) * a.height, long(b.width) * b.height);
+    return 2 * long(w) * h >= smaller;
+}
+
+std::vector<LabelMention> readPass(const std::vector<Line> &lines)
+{
+    std::vector<const Word *> words;
+    std::vector<Cell> cells;
+    for (const Line &line : lines) {
+        if (!cells.empty())
+            cells.push_back({U'\n', -1});
+        for (const Word &word : line) {
+            std::u32string points;
+            scan::FromUtf8(word.text, points);
+            if (points.empty())
+                continue;
+            if (!cells.empty() && cells.back().c != U'\n')
+                cells.push_back({U' ', -1});
+            for (const char32_t c : points)
+                cells.push_back({c, int(words.size())});
+            words.push_back(&word);
+        }
+    }
+    const std::vector<Cell> repaired = Repair(cells);
+
+    std::vector<std::size_t> lineStarts = {0};
+    for (std::size_t k = 0; k < repaired.size(); ++k) {
+        if (repaired[k].c == U'\n')
+            lineStarts.push_back(k + 1);
+    }
+    std::vector<LabelMention> found;
+    scan::MentionScanner scanner([&](const scan::Mention &mention) {
+        const std::size_t start = lineStarts[mention.line - 1] + mention.column - 1;
+        const std::size_t end = std::min(start + mention.text.size(), repaired.size());
+        // The box is that of the number's words, with the prefix's when it stands on the same
+        // line: a prefix joined from the line before would make a box over both lines.
+        LabelMention out{mention.code, mention.record, {}, 100, scan::ToUtf8(mention.text)};
+        bool first = true;
+        for (std::size_t k = start; k < end; ++k) {
+            if (repaired[k].word < 0 || repaired[k].c < U'0' || repaired[k].c > U'9')
+                continue;
+            const Word &word = *words[std::size_t(repaired[k].word)];
+            out.box = first ? word.box : unite(out.box, word.box);
+            out.confidence = std::min(out.confidence, word.confidence);
+            first = false;
+        }
+        // The confidence is the number's: a prefix read from a look-alike (€, £) is one that
+        // recognition was unsure of by nature.
+        if (repaired[start].word >= 0) {
+            const Word &prefix = *words[std::size_t(repaired[start].word)];
+            const int shared =
+                std::min(prefix.box.y + prefix.box.height, out.box.y + out.box.height) -
+                std::max(prefix.box.y, out.box.y);
+            if (2 * shared >= std::min(prefix.box.height, out.box.height))
+                out.box = unite(out.box, prefix.box);
+        }
+        found.push_back(std::move(out));
+    });
+    for (std::size_t done = 0; done < repaired.size();) {
+        const auto space = scanner.space();
+        const std::size_t count = std::min(space.size(), repaired.size() - done);
+        for (std::size_t k = 0; k < count; ++k)
+            space[k] = repaired[done + k].c;
+        scanner.commit(count);
+        done += count;
+    }
+    scanner.finish();
+    return found;
+}
+
+} // namespace
+
+Label ReadLabel(const Reading &reading)
+{
+    Label label;
+    for (const auto &pass : reading.passes) {
+        // A pass is compared with those before it, never with itself: a code printed twice on
+        // a label is two mentions.
+        const auto before = long(label.mentions.size());
+        for (LabelMention &mention : readPass(pass)) {
+            const auto end = label.mentions.begin() + before;
+            const auto same =
+                std::find_if(label.mentions.begin(), end, [&](const LabelMention &known) {
+                    return sameplace(known.box, mention.box);
+                });
+            if (same == end)
+                label.mentions.push_back(std::move(mention));
+            else if (same->code == mention.code)
+                ++same->passes;
+            else if (mention.confidence > same->confidence)
+                *same = std::move(mention);
+        }
+    }
+    // A number the catalogue lacks counts only when both passes read it: a digit misread
+    // would give one.
+    std::erase_if(label.mentions, [](const LabelMention &mention) {
+        return mention.passes == 1 &&
+               (mention.confidence < kSinglePassConfidence || !mention.record);
+    });
+
+    // Words read clearly, in the pass that read most of them.
+    std::size_t clearWords = 0, allWords = 0;
+    for (const auto &pass : reading.passes) {
+        std::size_t clear = 0, all = 0;
+        for (const Line &line : pass) {
+            all += line.size();
+            clear += std::size_t(std::count_if(line.begin(), line.end(), [](const Word &w) {
+                return w.confidence >= kClearWordConfidence && legible(w.text);
+            }));
+        }
+        if (clear > clearWords)
+            clearWords = clear, allWords = all;
+    }
+    label.unclear = clearWords < kClearWords || double(clearWords) < kClearShare * double(allWords);
+    return label;
+}
+
+} // namespace korvena::ocr

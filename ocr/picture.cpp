@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "picture.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvena::ocr {
+namespace {
+
+struct Signature
+{
+    std::string_view kind;
+    std::size_t offset; // where `magic` stands
+    std::string_view magic;
+};
+
+// Each signature holds bytes no text opens with, but BMP's "BM", which a text may well start
+// with: it counts only with the size of the header a real file has at offset 14.
+constexpr std::array<Signature, 7> kSignatures = {{
+    {"PNG", 0, "\x89PNG\r\n\x1a\n"},
+    {"JPEG", 0, "\xff\xd8\xff"},
+    {"TIFF", 0, "II*\0"},
+    {"TIFF", 0, "MM\0*"},
+    {"GIF", 0, "GIF8"},
+    {"WebP", 8, "WEBP"},
+    {"BMP", 0, "BM"},
+}};
+
+bool holds(std::span<const unsigned char> head, std::size_t offset, std::string_view magic)
+{
+    return head.size() >= offset + magic.size() &&
+           std::equal(magic.begin(), magic.end(), head.begin() + long(offset),
+                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+}
+
+} // namespace
+
+std::string_view PictureKind(std::span<const unsigned char> head)
+{
+    for (const Signature &signature : kSignatures) {
+        if (!holds(head, signature.offset, signature.magic))
+            continue;
+        if (signature.kind == "WebP" && !holds(head, 0, "RIFF"))
+            continue;
+        // The header that follows the file header: its size, a little-endian 32-bit number,
+        // is one of 12 (OS/2), 40, 52, 56, 64, 108 and 124.
+        if (signature.kind == "BMP") {
+            constexpr std::array<unsigned char, 7> kSizes = {12, 40, 52, 56, 64, 108, 124};
+            if (head.size() < 18 || head[15] || head[16] || head[17] ||
+                std::find(kSizes.begin(), kSizes.end(), head[14]) == kSizes.end())
+                continue;
+        }
+        return signature.kind;
+    }
+    return {};
+}
+
+} // namespace korvena::ocr
