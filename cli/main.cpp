@@ -4,9 +4,11 @@
 // additives a text mentions, `list` prints the whole catalogue.
 #include "console.h"
 #include "formats.h"
-#include "mentions.h"
+#include "input.h"
 #include "messages.h"
-#include "unicode.h"
+#include "rules.h"
+#include "scanner.h"
+#include "utf8.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -166,6 +168,8 @@ int scanFiles(std::vector<std::string> files, Format format,
             continue;
         }
         const auto onMention = [&](const scan::Mention &mention) {
+            if (!mention.record)
+                return; // a number the catalogue lacks
             const auto index = static_cast<std::size_t>(mention.record - CatalogueTable.data());
             if (slot[index] == SIZE_MAX) {
                 slot[index] = found.size();
@@ -179,8 +183,9 @@ int scanFiles(std::vector<std::string> files, Format format,
                 found[slot[index]].mentions.push_back(
                     {file, mention.line, mention.column, scan::ToUtf8(mention.text)});
         };
-        scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr);
-        const bool read = scan::ScanStream(stream, scanner, kReadSize, [&] { return out.flush(); });
+        scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr,
+                                  encoding ? *encoding : std::string());
+        const bool read = ScanStream(stream, scanner, kReadSize, [&] { return out.flush(); });
         const int error = errno;
         if (!standardInput)
             std::fclose(stream);

@@ -4,7 +4,8 @@
 // once with MultiByteToWideChar, a double-byte one (Shift JIS, GBK, Big5, UHC) a character at a
 // time. UTF-8 and UTF-16 take the decoder's own converters, the same as on every platform.
 #include "converter.h"
-#include "unicode.h"
+#include "utf16.h"
+#include "utf8.h"
 
 #include <array>
 #include <bit>

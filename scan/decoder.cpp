@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "decoder.h"
 
-#include "unicode.h"
+#include "utf16.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,11 +43,12 @@ std::unique_ptr<Converter> OpenEncoding(std::string_view name)
     return OpenPlatformConverter(name);
 }
 
-Decoder::Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced)
+Decoder::Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced,
+                 std::string_view forcedName)
     : sink_(sink), converter_(std::move(forced))
 {
     if (converter_)
-        encoding_ = "forced";
+        encoding_ = forcedName.empty() ? "forced" : std::string(forcedName);
 }
 
 void Decoder::feed(std::span<const unsigned char> bytes)

@@ -38,16 +38,18 @@ class Decoder
 public:
     static constexpr std::size_t kDetectionWindow = 64 * 1024;
 
-    // `forced` decodes every byte when given; otherwise the bytes choose as above.
-    explicit Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced = nullptr);
+    // `forced` decodes every byte when given (`forcedName` names it); otherwise the bytes
+    // choose as above.
+    explicit Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced = nullptr,
+                     std::string_view forcedName = {});
 
     void feed(std::span<const unsigned char> bytes);
     // The input has ended: whatever is unfinished becomes a replacement character.
     void finish();
 
-    // The encoding in use: "UTF-8", "UTF-16LE", "UTF-16BE", "CP1251", "forced", or "" while
-    // the bytes have not yet decided.
-    std::string_view encoding() const { return encoding_; }
+    // The charset in use: "UTF-8", "UTF-16LE", "UTF-16BE", "CP1251", the forced name, or ""
+    // while the bytes have not yet decided.
+    std::string charset() const { return encoding_; }
 
 private:
     void choose(bool end);
@@ -57,7 +59,7 @@ private:
 
     CodePointSink &sink_;
     std::unique_ptr<Converter> converter_;
-    std::string_view encoding_;
+    std::string encoding_;
     std::vector<unsigned char> head_;    // bytes waiting for the choice of encoding
     std::vector<unsigned char> pending_; // an unfinished character from the last piece
 };

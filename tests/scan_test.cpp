@@ -2,10 +2,11 @@
 // The scanner: which texts are mentions and what they name, the encodings the bytes come in,
 // and that bytes arriving in pieces of any size give the same mentions as one piece.
 #include "decoder.h"
-#include "mentions.h"
-#include "unicode.h"
+#include "rules.h"
+#include "scanner.h"
+#include "utf16.h"
+#include "utf8.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ void PrintTo(const Hit &hit, std::ostream *out)
     *out << hit.code << " @" << hit.line << ":" << hit.column << " \"" << hit.text << "\"";
 }
 
+// The catalogue code a mention names, or its number and letter after '?' when it names none.
+std::string codeOf(const Mention &m)
+{
+    return m.record ? std::string(m.record->code) : "?" + m.code.text();
+}
+
 std::span<const unsigned char> bytesOf(std::string_view text)
 {
     return {reinterpret_cast<const unsigned char *>(text.data()), text.size()};
@@ -42,7 +49,7 @@ std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
     std::vector<Hit> hits;
     TextScanner scanner(
         [&](const Mention &m) {
-            hits.push_back({std::string(m.record->code), m.line, m.column, ToUtf8(m.text)});
+            hits.push_back({codeOf(m), m.line, m.column, ToUtf8(m.text)});
         },
         std::move(forced));
     if (piece == 0)
@@ -51,7 +58,7 @@ std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
         scanner.feed(bytesOf(bytes.substr(at, piece)));
     scanner.finish();
     if (encoding)
-        *encoding = std::string(scanner.encoding());
+        *encoding = scanner.charset();
     return hits;
 }
 
@@ -113,14 +120,15 @@ const Form kForms[] = {
     {"after_dash_word", "-E330", {"330=E330"}},
     {"several", "сахар, Е330, краситель E-102 и INS 211", {"330=Е330", "102=E-102", "211=INS 211"}},
     // Near misses.
-    {"two_separators", "E--330 E - 330", {}},
-    {"newline_is_no_separator", "E\n330", {}},
-    {"tab_is_no_separator", "E\t330", {}},
+    {"two_dashes", "E--330 E-\u2013330", {}},
+    {"spaced_hyphen", "E - 330", {"330=E - 330"}},
+    {"line_break_in_gap", "E\n330", {"330=E\n330"}},
+    {"tab_in_gap", "E\t330", {"330=E\t330"}},
     {"two_digits", "E33", {}},
     {"five_digits", "E15210", {}},
     {"leading_zero", "E0330", {}},
-    {"four_digits_not_a_code", "E1002", {}},
-    {"no_such_code", "E183 E700 E899", {}},
+    {"four_digits_not_a_code", "E1002", {"?1002=E1002"}},
+    {"no_such_code", "E183 E700 E899", {"?183=E183", "?700=E700", "?899=E899"}},
     {"bare_number", "330 г", {}},
     {"no_prefix_letter_only", "330d", {}},
     {"latin_letter_before", "CE330", {}},
@@ -153,23 +161,31 @@ TEST(Mentions, LineAndColumnCountCodePoints)
 
 // ---- Code arguments -----------------------------------------------------------------------
 
-TEST(CodeArguments, ReadOneCodeWithAtMostOnePrefix)
+TEST(CodeArguments, ReadAsScanReadsAMention)
 {
+    // The argument, and the code it reads as ("?" before a code the catalogue lacks).
     const std::pair<const char *, const char *> cases[] = {
-        {"102", "102"},     {"160d", "160d"},      {"160D", "160d"},
-        {"E102", "102"},    {"Е-102", "102"},      {"e 160d", "160d"},
-        {"INS 211", "211"}, {"E\u2013102", "102"}, {"1521", "1521"},
+        {"102", "102"},      {"160d", "160d"},      {"160D", "160d"},
+        {"E102", "102"},     {"Е-102", "102"},      {"e 160d", "160d"},
+        {"INS 211", "211"},  {"E\u2013102", "102"}, {"1521", "1521"},
+        {"E160a", "160"},    {"Е160а", "160"},      {"102x", "102"},
+        {"1020", "?1020"},   {"E - 102", "102"},    {"\uFF25\uFF11\uFF10\uFF12", "102"},
+        {"E322(ii)", "322"}, {"E102E", "102"},
     };
     for (const auto &[argument, code] : cases) {
-        const AdditiveRecord *record = ParseCodeArgument(argument);
-        ASSERT_NE(record, nullptr) << argument;
-        EXPECT_EQ(record->code, code) << argument;
+        const auto read = ReadCodeArgument(argument);
+        ASSERT_TRUE(read.has_value()) << argument;
+        EXPECT_EQ(read->record ? std::string(read->record->code) : "?" + read->code.text(), code)
+            << argument;
+        EXPECT_EQ(ParseCodeArgument(argument), read->record) << argument;
     }
-    for (const char *argument : {"1020", "0102", "102x", "E--102", "E160a", " 102", "102 ", "", "E",
-                                 "-102", "E102E", "EE102",
+    for (const char *argument : {"0102", "10200", "102xy", "E--102", " 102", "102 ", "", "E",
+                                 "-102", "EE102", "E102mg", "E 102 mg",
                                  "\xFF"
-                                 "102"})
+                                 "102"}) {
+        EXPECT_FALSE(ReadCodeArgument(argument).has_value()) << argument;
         EXPECT_EQ(ParseCodeArgument(argument), nullptr) << argument;
+    }
 }
 
 // ---- Encodings ------------------------------------------------------------------------------
@@ -377,28 +393,6 @@ TEST(Pieces, AMentionAcrossEveryBlockBoundaryIsFound)
         EXPECT_EQ(hits[0],
                   (Hit{"160", 1, MentionScanner::kBlock - 8 + shift, "INS\u00A0160a(iii)"}));
     }
-}
-
-TEST(Pieces, AStreamReadInSmallReadsGivesTheSameMentions)
-{
-    const std::string bytes = encodeAs(labelText(), "UTF-8");
-    std::FILE *file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const auto readAll = [&](std::size_t readSize) {
-        std::rewind(file);
-        std::vector<Hit> hits;
-        TextScanner scanner([&](const Mention &m) {
-            hits.push_back({std::string(m.record->code), m.line, m.column, ToUtf8(m.text)});
-        });
-        std::size_t reads = 0;
-        EXPECT_TRUE(ScanStream(file, scanner, readSize, [&] { return ++reads > 0; }));
-        return hits;
-    };
-    const auto whole = readAll(bytes.size() + 1);
-    EXPECT_EQ(readAll(3), whole);
-    EXPECT_EQ(readAll(1000), whole);
-    std::fclose(file);
 }
 
 } // namespace

@@ -39,9 +39,9 @@ show_text)
     run show E102 е-160D 'e 160d'
     expect_code 0; expect_out "$r102"$'\n'"$r160d"$'\n'"$r160d"; expect_no_err ;;
 show_no_code)
-    run show 1020 102 0102 102x E--102 160D
+    run show 1020 102 0102 102xy E--102 160D
     expect_code 1; expect_out "$r102"$'\n'"$r160d"
-    for bad in 1020 0102 102x E--102; do expect_err "\"$bad\" is no additive code"; done
+    for bad in 1020 0102 102xy E--102; do expect_err "\"$bad\" is no additive code"; done
     [ "$(wc -l <"$work/err")" = 4 ] || fail "one message per bad code: $err"
     run show 183
     expect_code 1; expect_out "" ;;

@@ -5,9 +5,10 @@
 // pieces gives the same mentions as one read. Input: one byte choosing the encoding, one the
 // piece size, then the text.
 #include "catalogue.h"
+#include "classes.h"
 #include "decoder.h"
-#include "mentions.h"
-#include "unicode.h"
+#include "scanner.h"
+#include "utf8.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -135,8 +136,7 @@ std::vector<std::pair<std::size_t, std::size_t>> slowMentions(const std::u32stri
                 const std::size_t end = pos + length;
                 if (spells(std::u32string_view(text).substr(pos, length), code) &&
                     (end == text.size() || !IsLetterOrDigit(text[end]))) {
-                    if (!code.empty())
-                        found.emplace_back(pos, length);
+                    found.emplace_back(pos, length);
                     taken = length;
                     break;
                 }
@@ -172,8 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             lineStarts.push_back(k + 1);
 
     for (const Hit &hit : whole) {
-        require(hit.record >= CatalogueTable.data() &&
-                hit.record < CatalogueTable.data() + CatalogueTable.size());
+        require(hit.record == nullptr ||
+                (hit.record >= CatalogueTable.data() &&
+                 hit.record < CatalogueTable.data() + CatalogueTable.size()));
         require(hit.line >= 1 && hit.line <= lineStarts.size() && hit.column >= 1);
         const std::size_t start = lineStarts[hit.line - 1] + hit.column - 1;
         require(start + hit.text.size() <= decoded.text.size());
@@ -182,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t end = start + hit.text.size();
         require(end == decoded.text.size() || !IsLetterOrDigit(decoded.text[end]));
         std::string code;
-        require(spells(hit.text, code) && code == hit.record->code);
+        require(spells(hit.text, code) && code == (hit.record ? hit.record->code : ""));
         reported.emplace_back(start, hit.text.size());
     }
     // And no mention is missed.

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+//
+// The rule of a mention, in one place: what confirms that a candidate (a prefix letter) starts
+// a mention, and which catalogue code the mention names. The scanner finds candidates fast and
+// asks here; `show` reads its code arguments here too, so both read a code alike.
+//
+// A mention is a prefix (E in Latin, Cyrillic or full-width letters, either case, or INS in
+// any case); a gap of at most four characters of blanks (spaces of every width, tabs, the
+// invisible ones) with at most one hyphen or dash and at most one line break in it; a number
+// of three or four digits (ASCII or full-width) not starting with 0; optionally a letter
+// (Latin, full-width, or the Cyrillic а б с д е ф read as a b c d e f) and a Roman numeral (i)
+// to (v). It stands as a whole word: no letter or digit of any script touches it, no '@' or
+// '_', and no '.' joins it to a letter or digit (an address, a file name). A quantity is no
+// mention: the prefix after the word "vitamin" (Vitamin, vitamine, витамин, вітамін, дәрумен,
+// in any form), or the number followed by a unit (IU, mg, мг, g, г, %, ...).
+#pragma once
+
+#include "catalogue.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvena::scan {
+
+struct MentionCode
+{
+    unsigned number = 0; // three or four digits
+    char letter = 0;     // lower-case Latin letter as read, 0 for none
+    // "330", "160a": the code as read, whether or not the catalogue has it.
+    std::string text() const;
+    bool operator==(const MentionCode &) const = default;
+};
+
+// The record a code names: "number and letter" when the catalogue has it, else "number" (the
+// family a lettered code belongs to), else nullptr (a number the catalogue lacks).
+const AdditiveRecord *ResolveMention(MentionCode code);
+
+// The most code points before a candidate that the rules look at.
+inline constexpr std::size_t kBehind = 24;
+// The most code points from a candidate's first that the rules look at, the mention and what
+// decides where it ends.
+inline constexpr std::size_t kReach = 32;
+// The most code points from a prefix's first to its number's first digit ("INS - \n").
+inline constexpr std::size_t kLeadIn = 7;
+
+// Whether a mention may start with this code point: the scanner's first, cheap test.
+constexpr bool MayStartMention(char32_t c)
+{
+    const char32_t folded = c | 0x20;
+    return folded == U'e' || folded == U'i' || folded == U'\u0435' || c == U'\uFF25' ||
+           c == U'\uFF45';
+}
+
+struct Confirmed
+{
+    enum class Verdict
+    {
+        No,
+        Mention,
+        NeedMore, // the text ended where it decides; ask again when more has come
+    };
+    Verdict verdict = Verdict::No;
+    std::size_t length = 0; // of the mention, in code points
+    MentionCode code;
+};
+
+// Whether a mention starts at text[i]. text[i - kBehind, i) are the code points before it
+// (spaces before the text's start), text[i, end) the text from it on; `more` tells whether
+// more text may follow `end`.
+Confirmed ConfirmMention(const char32_t *text, std::size_t i, std::size_t end, bool more);
+
+struct CodeArgument
+{
+    MentionCode code;
+    const AdditiveRecord *record; // nullptr: the catalogue has no such code
+};
+
+// A code given on the command line, read as scan reads a mention, the prefix optional: "102",
+// "160d", "E-102", "Е 160а", "INS 211", "E160a" (family 160). Nothing when the whole argument
+// is not one mention ("0102", "10200", "102xy", "E--102", " 102").
+std::optional<CodeArgument> ReadCodeArgument(std::string_view utf8);
+
+// The record of a code argument, nullptr for no code or one the catalogue lacks.
+const AdditiveRecord *ParseCodeArgument(std::string_view utf8);
+
+} // namespace korvena::scan

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+#include "scanner.h"
+
+#include "classes.h"
+
+#include <bit>
+#include <cstring>
+
+namespace korvena::scan {
+namespace {
+
+// Whether a code point is a digit 1 to 9 (ASCII or full-width) or a line break: every mention
+// holds such a digit at most kLeadIn code points after its start, and the line count needs the
+// breaks, so text without them needs no closer look.
+constexpr unsigned isMark(char32_t c)
+{
+    return unsigned(c - U'1' < 9) | unsigned(c - U'\uFF11' < 9) | unsigned(c == U'\n') |
+           unsigned(c == U'\r');
+}
+
+// Whether any of the eight code points at p[0..8) is a mark. Written without branches, so that
+// the compiler checks all eight at once; kept out of line, since inlined into the scanning loop
+// it is unrolled before it can be vectorised.
+[[gnu::noinline]] bool anyMark(const char32_t *p)
+{
+    unsigned any = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+        any |= isMark(p[k]);
+    return any != 0;
+}
+
+// The index of the first of the eight code points at p[0..8) that is a mark, 8 for none.
+std::size_t firstMark(const char32_t *p)
+{
+    if (!anyMark(p))
+        return 8;
+    unsigned found = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+        found |= isMark(p[k]) << k;
+    return static_cast<std::size_t>(std::countr_zero(found));
+}
+
+} // namespace
+
+MentionScanner::MentionScanner(Handler handler)
+    : handler_(std::move(handler)), buffer_(kBehind + kReach + kBlock, U' ')
+{}
+
+std::span<char32_t> MentionScanner::space()
+{
+    return std::span<char32_t>(buffer_).subspan(fill_);
+}
+
+void MentionScanner::commit(std::size_t count)
+{
+    fill_ += count;
+    scan(false);
+}
+
+void MentionScanner::finish()
+{
+    scan(true);
+}
+
+void MentionScanner::lineBreak(std::size_t i)
+{
+    const char32_t *text = buffer_.data();
+    if (text[i] != U'\n' || text[i - 1] != U'\r') // CR LF ended its line at the CR
+        ++line_;
+    lineStart_ = base_ + (i - kBehind) + 1;
+}
+
+void MentionScanner::scan(bool last)
+{
+    const char32_t *text = buffer_.data();
+    const std::size_t end = fill_;
+    std::size_t i = kBehind;
+    std::size_t closely =
+        i; // up to here each code point is looked at; from here runs may be skipped
+    while (i < end) {
+        // Finding candidates: skip to the next digit or line break, eight code points at a time;
+        // a mention holding that digit starts at most kLeadIn code points before it. Without one
+        // before the end, the rest is looked at closely.
+        if (i >= closely && i + 8 <= end) {
+            const std::size_t run = i;
+            std::size_t at = firstMark(text + i);
+            while (at == 8 && i + 16 <= end) {
+                i += 8;
+                at = firstMark(text + i);
+            }
+            const std::size_t next = i + at; // that mark, or the first code point not checked
+            closely = at == 8 ? end : next + 1;
+            i = next >= run + kLeadIn ? next - kLeadIn : run;
+        }
+        const char32_t c = text[i];
+        if (IsLineBreak(c)) {
+            lineBreak(i);
+            ++i;
+            continue;
+        }
+        if (MayStartMention(c)) {
+            // Confirming a candidate.
+            const Confirmed found = ConfirmMention(text, i, end, !last);
+            if (found.verdict == Confirmed::Verdict::NeedMore)
+                break; // the rest of a possible mention comes with the next block
+            if (found.verdict == Confirmed::Verdict::Mention) {
+                const std::uint64_t index = base_ + (i - kBehind);
+                handler_(Mention{found.code, ResolveMention(found.code), line_,
+                                 index - lineStart_ + 1,
+                                 std::u32string_view(text + i, found.length)});
+                for (std::size_t k = i + 1; k < i + found.length; ++k) {
+                    if (IsLineBreak(text[k]))
+                        lineBreak(k); // "Е\n202": the mention goes on past its line's end
+                }
+                i += found.length;
+                continue;
+            }
+        }
+        ++i;
+    }
+    // Keep what is not yet scanned, and the kBehind code points before it.
+    std::memmove(buffer_.data(), text + i - kBehind, (end - i + kBehind) * sizeof(char32_t));
+    base_ += i - kBehind;
+    fill_ = kBehind + (end - i);
+}
+
+TextScanner::TextScanner(MentionScanner::Handler handler, std::unique_ptr<Converter> forced,
+                         std::string_view forcedName)
+    : mentions_(std::move(handler)), decoder_(mentions_, std::move(forced), forcedName)
+{}
+
+void TextScanner::finish()
+{
+    decoder_.finish();
+    mentions_.finish();
+}
+
+} // namespace korvena::scan

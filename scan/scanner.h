@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+//
+// The scanner: code points in, mentions out, pushed to a handler as soon as the text that
+// decides them has come in (for the last mention of a line, the line's end). It finds
+// candidates fast (a prefix letter a few code points before a digit) and has each confirmed
+// by the rules (rules.h). TextScanner puts the decoder (decoder.h) in front of it: bytes in.
+#pragma once
+
+#include "decoder.h"
+#include "rules.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvena::scan {
+
+struct Mention
+{
+    MentionCode code;             // as read: "330", "160a", "1442"
+    const AdditiveRecord *record; // what it names; nullptr when the catalogue lacks the number
+    std::uint64_t line;           // 1-based; a line ends at LF, CR or CR LF
+    std::uint64_t column;         // 1-based, in code points since the line's start
+    std::u32string_view text;     // as written; valid only during the call
+};
+
+// Finds the mentions in code points that arrive in blocks of any size: a mention across two
+// blocks is found as if the text had come in one. Memory stays at one block.
+class MentionScanner final : public CodePointSink
+{
+public:
+    using Handler = std::function<void(const Mention &)>;
+
+    static constexpr std::size_t kBlock = 16 * 1024;
+
+    explicit MentionScanner(Handler handler);
+
+    std::span<char32_t> space() override;
+    // Scans the new code points, reporting every mention they decide.
+    void commit(std::size_t count) override;
+    // The text has ended: mentions up to its very end are reported.
+    void finish();
+
+private:
+    void scan(bool last);
+    // The line break at buffer index i.
+    void lineBreak(std::size_t i);
+
+    Handler handler_;
+    // [0, kBehind) the code points before the unscanned text (spaces before its start),
+    // [kBehind, fill_) the code points not yet scanned.
+    std::vector<char32_t> buffer_;
+    std::size_t fill_ = kBehind;
+    std::uint64_t base_ = 0;      // index in the whole text of buffer_[kBehind]
+    std::uint64_t line_ = 1;      // line of buffer_[kBehind]
+    std::uint64_t lineStart_ = 0; // index in the whole text of that line's first code point
+};
+
+// Decoder and scanner together: bytes in, mentions out.
+class TextScanner
+{
+public:
+    // `forced`: the converter of an encoding the user named, and that name; without one the
+    // bytes choose.
+    explicit TextScanner(MentionScanner::Handler handler,
+                         std::unique_ptr<Converter> forced = nullptr,
+                         std::string_view forcedName = {});
+    // Decodes and scans the bytes; the mentions they complete are reported before it returns.
+    void feed(std::span<const unsigned char> bytes) { decoder_.feed(bytes); }
+    void finish();
+    // The charset the text was read in ("UTF-8", "CP1251", "UTF-8+CP1251" for a text of both),
+    // as far as the bytes have decided it.
+    std::string charset() const { return decoder_.charset(); }
+
+private:
+    MentionScanner mentions_;
+    Decoder decoder_;
+};
+
+} // namespace korvena::scan
