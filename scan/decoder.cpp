@@ -99,6 +99,8 @@ void Decoder::choose(bool end)
         converter_ = MakeUtf8Converter(); // a platform without Windows-1251
         encoding_ = "UTF-8";
     }
+    if (encoding_ == "UTF-8")
+        direct_ = utf8Sink_;
     std::vector<unsigned char> head;
     head.swap(head_);
     convert(std::span<const unsigned char>(head).subspan(mark), end);
@@ -106,6 +108,15 @@ void Decoder::choose(bool end)
 
 void Decoder::convert(std::span<const unsigned char> bytes, bool end)
 {
+    if (direct_) {
+        if (direct_->take(bytes, end))
+            return;
+        // Not UTF-8 after all: decoded from here on, from the first byte not yet scanned.
+        const std::vector<unsigned char> rest = direct_->giveBack();
+        direct_ = nullptr;
+        convert(rest, end);
+        return;
+    }
     // An unfinished character from the last piece is completed from the first new bytes.
     if (!pending_.empty()) {
         const std::size_t taken = std::min(bytes.size(), kMaxPendingBytes);

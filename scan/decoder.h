@@ -28,6 +28,18 @@ public:
     virtual void commit(std::size_t count) = 0;
 };
 
+// Takes valid UTF-8 straight as bytes, without its being decoded first (utf8_scanner.h).
+class Utf8Sink
+{
+public:
+    virtual ~Utf8Sink() = default;
+    // Takes the bytes, or refuses them when they, with those it holds, are not all valid UTF-8;
+    // `end`: the text ends after them. After a refusal it takes nothing more.
+    virtual bool take(std::span<const unsigned char> bytes, bool end) = 0;
+    // After a refusal: the bytes it holds that it did not scan, the refused ones among them.
+    virtual std::vector<unsigned char> giveBack() = 0;
+};
+
 // The converter for an encoding a user names: the decoder's own for UTF-8, UTF-16LE and
 // UTF-16BE (in any spelling iconv accepts: utf8, UTF_16le), the platform's for any other name,
 // nullptr for a name neither knows.
@@ -42,6 +54,9 @@ public:
     // choose as above.
     explicit Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced = nullptr,
                      std::string_view forcedName = {});
+
+    // Text the bytes choose to be UTF-8 goes to `direct` as bytes, for as long as it takes them.
+    void setUtf8Sink(Utf8Sink *direct) { utf8Sink_ = direct; }
 
     void feed(std::span<const unsigned char> bytes);
     // The input has ended: whatever is unfinished becomes a replacement character.
@@ -62,6 +77,8 @@ private:
     std::string encoding_;
     std::vector<unsigned char> head_;    // bytes waiting for the choice of encoding
     std::vector<unsigned char> pending_; // an unfinished character from the last piece
+    Utf8Sink *utf8Sink_ = nullptr;
+    Utf8Sink *direct_ = nullptr; // utf8Sink_ once the text is UTF-8, until it refuses
 };
 
 } // namespace korvena::scan

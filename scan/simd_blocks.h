@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+//
+// The vector part of scanning UTF-8: each 64-byte block becomes a few bit masks, one bit a byte
+// (bit k for byte k), from which the byte scanner (utf8_scanner.h) finds candidates, counts
+// lines and characters and checks the bytes are UTF-8, all with whole-word bit operations.
+// Kernels for SSE2, AVX2 and AVX-512 (x86-64) and NEON (ARM64) are compiler intrinsics in files
+// of their own built for that instruction set; the one the processor runs best is chosen once,
+// at run time. The scalar kernel gives the same masks on any machine and is the reference the
+// tests hold the others to.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace korvena::scan {
+
+inline constexpr std::size_t kBlockBytes = 64;
+
+struct ByteMasks
+{
+    std::uint64_t digit = 0;          // '0' to '9'
+    std::uint64_t nonZeroDigit = 0;   // '1' to '9'
+    std::uint64_t prefixEnd = 0;      // the last byte of a prefix: E e S s, or 85 95 A5 B5
+                                      // (Cyrillic Е е, full-width Ｅ ｅ, and others alike)
+    std::uint64_t wideLead = 0;       // EF, which leads the full-width digits
+    std::uint64_t lineFeed = 0;       // LF
+    std::uint64_t carriageReturn = 0; // CR
+    std::uint64_t nonAscii = 0;       // 80 to FF
+    std::uint64_t continuation = 0;   // 80 to BF
+    std::uint64_t lead2 = 0;          // C2 to DF, each with one continuation byte
+    std::uint64_t lead3 = 0;          // E1 to EC, EE, EF, each with two that need no range check
+    bool operator==(const ByteMasks &) const = default;
+};
+
+using ClassifyBlock = void (*)(const unsigned char *block, ByteMasks &masks);
+
+struct BlockKernel
+{
+    const char *name; // "avx512", "avx2", "sse2", "neon", "scalar"
+    ClassifyBlock classify;
+};
+
+// The kernels this processor can run, fastest first; the scalar one is always last.
+std::span<const BlockKernel> AvailableKernels();
+
+// The kernel in use: the first available, unless a test chose another.
+const BlockKernel &ActiveKernel();
+void SetActiveKernel(const BlockKernel &kernel);
+
+// The reference kernel, one byte at a time.
+void ClassifyBlockScalar(const unsigned char *block, ByteMasks &masks);
+
+// The instruction-set kernels, compiled where the compiler targets them.
+void ClassifyBlockSse2(const unsigned char *block, ByteMasks &masks);
+void ClassifyBlockAvx2(const unsigned char *block, ByteMasks &masks);
+void ClassifyBlockAvx512(const unsigned char *block, ByteMasks &masks);
+void ClassifyBlockNeon(const unsigned char *block, ByteMasks &masks);
+
+} // namespace korvena::scan

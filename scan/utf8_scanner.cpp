@@ -1,0 +1,294 @@
+// SPDX-License-Identifier: MIT
+#include "utf8_scanner.h"
+
+#include "rules.h"
+#include "simd_blocks.h"
+#include "utf8.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace korvena::scan {
+namespace {
+
+// The bytes from a prefix's last byte to its number's first digit: a gap of four code points
+// of at most three bytes each, and the digit itself.
+constexpr unsigned kPrefixReach = 16;
+// The most bytes from a prefix's first to its number's first digit: kLeadIn code points.
+constexpr std::size_t kLookBack = 4 * kLeadIn + 4;
+// Bytes kept before the scanning point: the code points the rules look back on (kBehind, and
+// kLeadIn for the prefix before a candidate), four bytes at most each.
+constexpr std::size_t kKeptBehind = 4 * (kBehind + kLeadIn) + 4;
+
+bool isPrefixEnd(unsigned char b)
+{
+    return (b | 0x20) == 'e' || (b | 0x20) == 's' || (b & 0xDF) == 0x95 || (b & 0xDF) == 0x85;
+}
+
+constexpr std::uint64_t below(unsigned k)
+{
+    return k >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
+}
+
+// The bits of the 128-bit value high:low, each or-ed with the 15 below it.
+void smear(std::uint64_t &high, std::uint64_t &low)
+{
+    for (const unsigned s : {1u, 2u, 4u, 8u}) {
+        high |= (high << s) | (low >> (64 - s));
+        low |= low << s;
+    }
+}
+
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+} // namespace
+
+Utf8Scanner::Utf8Scanner(const MentionScanner::Handler &handler, MentionScanner &fallback)
+    : handler_(handler), fallback_(fallback)
+{}
+
+bool Utf8Scanner::classify(std::size_t from, std::size_t stop)
+{
+    const ClassifyBlock classifyBlock = ActiveKernel().classify;
+    blocks_.clear();
+    // What the blocks carry into the next: from the bytes before `from` for the first.
+    std::uint64_t prefixEnds = 0; // the previous block's prefix ends
+    bool digitBefore = false, crBefore = false;
+    for (unsigned k = 1; k <= kPrefixReach && k <= from; ++k)
+        prefixEnds |= isPrefixEnd(buffer_[from - k]) ? std::uint64_t{1} << (64 - k) : 0;
+    if (from > 0) {
+        digitBefore = buffer_[from - 1] >= '0' && buffer_[from - 1] <= '9';
+        crBefore = buffer_[from - 1] == '\r';
+    }
+    std::uint64_t lead2Before = 0, lead3Before = 0;
+    bool regular = true;
+
+    ScanPosition at = position_;
+    unsigned char padded[kBlockBytes];
+    ByteMasks m;
+    for (std::size_t block = from; block < stop; block += kBlockBytes) {
+        const std::size_t length = std::min(kBlockBytes, stop - block);
+        if (length == kBlockBytes) {
+            classifyBlock(buffer_.data() + block, m);
+        } else {
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, buffer_.data() + block, length);
+            classifyBlock(padded, m);
+        }
+        const std::uint64_t valid = below(static_cast<unsigned>(length));
+
+        // UTF-8 of one to three bytes with no range to check after the lead: each lead has its
+        // continuation bytes and no other byte is one. Anything else (four-byte characters,
+        // E0 and ED, bad bytes) is checked byte by byte below.
+        const std::uint64_t expected = (m.lead2 << 1) | (m.lead3 << 1) | (m.lead3 << 2) |
+                                       (lead2Before >> 63) | (lead3Before >> 63) |
+                                       ((lead3Before >> 63) << 1) | ((lead3Before >> 62) & 1);
+        const std::uint64_t irregular = m.nonAscii & ~m.continuation & ~m.lead2 & ~m.lead3;
+        regular = regular && irregular == 0 && m.continuation == (expected & valid);
+        lead2Before = m.lead2;
+        lead3Before = m.lead3;
+
+        BlockCounts counts;
+        counts.index = at.index;
+        counts.line = at.line;
+        counts.lineStart = at.lineStart;
+        counts.charStart = ~m.continuation & valid;
+        counts.lineBreak = m.lineFeed | m.carriageReturn;
+        counts.lineEnd =
+            m.carriageReturn | (m.lineFeed & ~((m.carriageReturn << 1) | std::uint64_t{crBefore}));
+        std::uint64_t high = m.prefixEnd, low = prefixEnds;
+        smear(high, low);
+        const std::uint64_t near = (high << 1) | (low >> 63);
+        const std::uint64_t runStart =
+            m.nonZeroDigit & ~((m.digit << 1) | std::uint64_t{digitBefore});
+        counts.candidates = (runStart | m.wideLead) & near & valid;
+        blocks_.push_back(counts);
+
+        prefixEnds = m.prefixEnd;
+        digitBefore = (m.digit >> 63) != 0;
+        crBefore = (m.carriageReturn >> 63) != 0;
+        at.index += static_cast<std::uint64_t>(std::popcount(counts.charStart));
+        at.line += static_cast<std::uint64_t>(std::popcount(counts.lineEnd));
+        if (counts.lineBreak) {
+            const unsigned last = 63u - static_cast<unsigned>(std::countl_zero(counts.lineBreak));
+            at.lineStart = counts.index + static_cast<std::uint64_t>(
+                                              std::popcount(counts.charStart & below(last + 1)));
+        }
+    }
+    end_ = at;
+    if (regular)
+        return true;
+    // A character cut off by the end of the text is no character: the decoder makes it a
+    // replacement, so such bytes are refused too.
+    const std::span<const unsigned char> bytes(buffer_.data() + from, stop - from);
+    return validUtf8Prefix(bytes) == bytes.size();
+}
+
+ScanPosition Utf8Scanner::positionAt(std::size_t at) const
+{
+    const std::size_t offset = at - scanned_;
+    const std::size_t block = offset / kBlockBytes;
+    if (block >= blocks_.size())
+        return end_;
+    const BlockCounts &counts = blocks_[block];
+    const auto k = static_cast<unsigned>(offset % kBlockBytes);
+    ScanPosition position{
+        counts.index + static_cast<std::uint64_t>(std::popcount(counts.charStart & below(k))),
+        counts.line + static_cast<std::uint64_t>(std::popcount(counts.lineEnd & below(k))),
+        counts.lineStart};
+    if (const std::uint64_t breaks = counts.lineBreak & below(k)) {
+        const unsigned last = 63u - static_cast<unsigned>(std::countl_zero(breaks));
+        position.lineStart = counts.index + static_cast<std::uint64_t>(
+                                                std::popcount(counts.charStart & below(last + 1)));
+    }
+    return position;
+}
+
+bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std::size_t &held)
+{
+    // local[0, kBefore) the code points before the candidate (spaces before the text's start),
+    // local[kBefore, fill) the candidate and what follows it; offsets[k] is where local[k]
+    // starts in buffer_, SIZE_MAX for the spaces.
+    constexpr std::size_t kBefore = kBehind + kLeadIn;
+    constexpr std::size_t kAfter = kReach;
+    char32_t local[kBefore + kAfter];
+    std::size_t offsets[kBefore + kAfter + 1];
+
+    // Backwards, first as far as a prefix may stand: a candidate without one is done with.
+    std::size_t p = at;
+    const auto decodeBack = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k-- > to;) {
+            if (p == 0) {
+                // Fewer bytes than the rules look back on are kept only at the text's start.
+                local[k] = U' ';
+                offsets[k] = SIZE_MAX;
+                continue;
+            }
+            std::size_t start = p - 1;
+            while (start > 0 && isContinuation(buffer_[start]) && p - start < 4)
+                --start;
+            local[k] = decodeUtf8(buffer_.data() + start, p - start).value;
+            offsets[k] = start;
+            p = start;
+        }
+    };
+    decodeBack(kBefore, kBefore - kLeadIn);
+    const auto open = [&](std::size_t i) {
+        return offsets[i] != SIZE_MAX && bufferBase_ + offsets[i] >= taken_ &&
+               MayStartMention(local[i]);
+    };
+    bool any = false;
+    for (std::size_t i = kBefore - kLeadIn; i < kBefore; ++i)
+        any = any || open(i);
+    if (!any)
+        return true;
+    decodeBack(kBefore - kLeadIn, 0);
+
+    std::size_t fill = kBefore;
+    p = at;
+    while (fill < kBefore + kAfter && p < stop) {
+        const Utf8Char c = decodeUtf8(buffer_.data() + p, stop - p);
+        local[fill] = c.value;
+        offsets[fill++] = p;
+        p += c.length;
+    }
+    offsets[fill] = p;
+    const bool more = !(end && p == stop);
+
+    for (std::size_t i = kBefore - kLeadIn; i < kBefore; ++i) {
+        if (!open(i))
+            continue;
+        const Confirmed found = ConfirmMention(local, i, fill, more);
+        if (found.verdict == Confirmed::Verdict::NeedMore) {
+            held = offsets[i];
+            return false;
+        }
+        if (found.verdict == Confirmed::Verdict::Mention) {
+            const ScanPosition position = positionAt(offsets[i]);
+            handler_(Mention{found.code, ResolveMention(found.code), position.line,
+                             position.index - position.lineStart + 1,
+                             std::u32string_view(local + i, found.length)});
+            taken_ = bufferBase_ + offsets[i + found.length];
+            break;
+        }
+    }
+    return true;
+}
+
+bool Utf8Scanner::take(std::span<const unsigned char> bytes, bool end)
+{
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    // A character cut off at the end waits for the rest, unless the text ends there.
+    std::size_t stop = buffer_.size();
+    if (!end) {
+        std::size_t lead = stop;
+        while (lead > scanned_ && stop - lead < 4 && isContinuation(buffer_[lead - 1]))
+            --lead;
+        if (lead > scanned_ && buffer_[lead - 1] >= 0xC0) {
+            const unsigned char b = buffer_[lead - 1];
+            const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            if (stop - (lead - 1) < length)
+                stop = lead - 1;
+        }
+    }
+    if (!classify(scanned_, stop))
+        return false;
+
+    std::size_t held = stop;
+    for (std::size_t block = 0; block < blocks_.size() && held == stop; ++block) {
+        for (std::uint64_t c = blocks_[block].candidates; c; c &= c - 1) {
+            const std::size_t at =
+                scanned_ + block * kBlockBytes + static_cast<std::size_t>(std::countr_zero(c));
+            if (bufferBase_ + at < taken_)
+                continue;
+            if (!confirmAround(at, stop, end, held))
+                break;
+        }
+    }
+    // The next bytes may bring the digit of a prefix among the last few: those are scanned
+    // again with them.
+    std::size_t next = stop > scanned_ + kLookBack ? stop - kLookBack : scanned_;
+    while (next > scanned_ && isContinuation(buffer_[next]))
+        --next;
+    next = std::min(next, held);
+    position_ = positionAt(next);
+    keep(next);
+    return true;
+}
+
+void Utf8Scanner::keep(std::size_t from)
+{
+    std::size_t first = from > kKeptBehind ? from - kKeptBehind : 0;
+    while (first > 0 && isContinuation(buffer_[first]))
+        ++first;
+    if (first > 0) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(first));
+        bufferBase_ += first;
+    }
+    scanned_ = from - first;
+}
+
+std::vector<unsigned char> Utf8Scanner::giveBack()
+{
+    // The code points before the unscanned bytes, for the rules to look back on.
+    std::u32string behind;
+    std::size_t p = scanned_;
+    while (p > 0 && behind.size() < kBehind) {
+        std::size_t start = p - 1;
+        while (start > 0 && isContinuation(buffer_[start]) && p - start < 4)
+            --start;
+        behind.insert(behind.begin(), decodeUtf8(buffer_.data() + start, p - start).value);
+        p = start;
+    }
+    fallback_.resume(position_, behind);
+    std::vector<unsigned char> rest(buffer_.begin() + static_cast<long>(scanned_), buffer_.end());
+    buffer_.clear();
+    scanned_ = 0;
+    return rest;
+}
+
+} // namespace korvena::scan
