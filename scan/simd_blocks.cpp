@@ -64,6 +64,8 @@ void ClassifyBlockScalar(const unsigned char *block, ByteMasks &masks)
         set(masks.prefixEnd,
             (b | 0x20) == 'e' || (b | 0x20) == 's' || (b & 0xDF) == 0x95 || (b & 0xDF) == 0x85);
         set(masks.wideLead, b == 0xEF);
+        set(masks.gapAscii, b == ' ' || b == '\t' || b == '-');
+        set(masks.gapLead, b == 0xC2 || b == 0xE2 || b == 0xE3 || b == 0xEF);
         set(masks.lineFeed, b == '\n');
         set(masks.carriageReturn, b == '\r');
         set(masks.nonAscii, b >= 0x80);

@@ -39,7 +39,16 @@ void ClassifyBlockNeon(const unsigned char *block, ByteMasks &masks)
         masks.digit |= bits(inRange(v, '0', '9')) << lane;
         masks.nonZeroDigit |= bits(inRange(v, '1', '9')) << lane;
         masks.prefixEnd |= bits(prefixEnd) << lane;
-        masks.wideLead |= bits(vceqq_u8(v, vdupq_n_u8(0xEF))) << lane;
+        const uint8x16_t wideLead = vceqq_u8(v, vdupq_n_u8(0xEF));
+        masks.wideLead |= bits(wideLead) << lane;
+        masks.gapAscii |=
+            bits(vorrq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8(' ')), vceqq_u8(v, vdupq_n_u8('\t'))),
+                          vceqq_u8(v, vdupq_n_u8('-'))))
+            << lane;
+        masks.gapLead |=
+            bits(vorrq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8(0xC2)), vceqq_u8(v, vdupq_n_u8(0xE2))),
+                          vorrq_u8(vceqq_u8(v, vdupq_n_u8(0xE3)), wideLead)))
+            << lane;
         masks.lineFeed |= bits(vceqq_u8(v, vdupq_n_u8('\n'))) << lane;
         masks.carriageReturn |= bits(vceqq_u8(v, vdupq_n_u8('\r'))) << lane;
         masks.nonAscii |= bits(vcgeq_u8(v, vdupq_n_u8(0x80))) << lane;

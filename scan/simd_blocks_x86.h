@@ -22,7 +22,14 @@ static inline void classifyLanes(const unsigned char *p, std::uint64_t shift, By
     masks.digit |= bits(inRange(v, '0', '9')) << shift;
     masks.nonZeroDigit |= bits(inRange(v, '1', '9')) << shift;
     masks.prefixEnd |= bits(prefixEnd) << shift;
-    masks.wideLead |= bits(equal(v, splat(0xEF))) << shift;
+    const Mask wideLead = equal(v, splat(0xEF));
+    masks.wideLead |= bits(wideLead) << shift;
+    masks.gapAscii |=
+        bits(orMask(orMask(equal(v, splat(' ')), equal(v, splat('\t'))), equal(v, splat('-'))))
+        << shift;
+    masks.gapLead |= bits(orMask(orMask(equal(v, splat(0xC2)), equal(v, splat(0xE2))),
+                                 orMask(equal(v, splat(0xE3)), wideLead)))
+                     << shift;
     masks.lineFeed |= bits(equal(v, splat('\n'))) << shift;
     masks.carriageReturn |= bits(equal(v, splat('\r'))) << shift;
     masks.nonAscii |= bits(inRange(v, 0x80, 0xFF)) << shift;

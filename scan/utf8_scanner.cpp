@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "utf8_scanner.h"
 
+#include "classes.h"
 #include "rules.h"
 #include "simd_blocks.h"
 #include "utf8.h"
@@ -45,6 +46,29 @@ bool isContinuation(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
+// The code point of a character already checked to be valid UTF-8 (decodeUtf8 checked it):
+// only its value is left to take, from its `length` bytes.
+inline char32_t valueOf(const unsigned char *s, std::size_t length)
+{
+    switch (length) {
+    case 1:
+        return s[0];
+    case 2:
+        return static_cast<char32_t>(((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu));
+    case 3:
+        return static_cast<char32_t>(((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) |
+                                     (s[2] & 0x3Fu));
+    default:
+        return static_cast<char32_t>(((s[0] & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) |
+                                     ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu));
+    }
+}
+
+inline std::size_t lengthOf(unsigned char lead)
+{
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
 } // namespace
 
 Utf8Scanner::Utf8Scanner(const MentionScanner::Handler &handler, MentionScanner &fallback)
@@ -63,6 +87,25 @@ bool Utf8Scanner::classify(std::size_t from, std::size_t stop)
     if (from > 0) {
         digitBefore = buffer_[from - 1] >= '0' && buffer_[from - 1] <= '9';
         crBefore = buffer_[from - 1] == '\r';
+    }
+    // A run of what may stand between a prefix and its number that goes on into the first
+    // block (bytes from 80 on all taken for part of one, which finds more candidates, never
+    // fewer), and the leads of the last two bytes before it.
+    bool carryBefore = false;
+    for (std::size_t k = from; k > 0 && from - k < kPrefixReach; --k) {
+        const unsigned char b = buffer_[k - 1];
+        if (k < from && isPrefixEnd(b)) {
+            carryBefore = true;
+            break;
+        }
+        if (!(b == ' ' || b == '\t' || b == '-' || b == '\r' || b == '\n' || b >= 0x80))
+            break;
+    }
+    std::uint64_t gapLeadBefore = 0;
+    for (unsigned k = 1; k <= 2 && k <= from; ++k) {
+        const unsigned char b = buffer_[from - k];
+        if (b == 0xC2 || b == 0xE2 || b == 0xE3 || b == 0xEF)
+            gapLeadBefore |= std::uint64_t{1} << (64 - k);
     }
     std::uint64_t lead2Before = 0, lead3Before = 0;
     bool regular = true;
@@ -100,12 +143,29 @@ bool Utf8Scanner::classify(std::size_t from, std::size_t stop)
         counts.lineBreak = m.lineFeed | m.carriageReturn;
         counts.lineEnd =
             m.carriageReturn | (m.lineFeed & ~((m.carriageReturn << 1) | std::uint64_t{crBefore}));
+        // A digit that starts a number right after a prefix's last byte and what may stand
+        // between them: spaces, dashes, line breaks, and the characters C2, E2, E3 and EF lead
+        // (the other spaces and dashes among them). Adding a run's first bit to the run
+        // carries it to the byte after the run.
+        const std::uint64_t gap =
+            m.gapAscii | m.lineFeed | m.carriageReturn | m.gapLead |
+            (m.continuation & ((m.gapLead << 1) | (m.gapLead << 2) | (gapLeadBefore >> 63) |
+                               ((gapLeadBefore >> 63) << 1) | ((gapLeadBefore >> 62) & 1)));
+        const std::uint64_t afterPrefix = (m.prefixEnd << 1) | (prefixEnds >> 63);
+        std::uint64_t sum = 0;
+        const bool overflow = __builtin_add_overflow(gap, afterPrefix & gap, &sum);
+        const bool overflowAgain = __builtin_add_overflow(sum, std::uint64_t{carryBefore}, &sum);
+        const std::uint64_t reached = (sum & ~gap) | (afterPrefix & ~gap);
+        carryBefore = overflow || overflowAgain;
+        gapLeadBefore = m.gapLead;
+        // A full-width digit is led by EF, which leads spaces too: any prefix byte at most
+        // 16 bytes before it makes it a candidate.
         std::uint64_t high = m.prefixEnd, low = prefixEnds;
         smear(high, low);
         const std::uint64_t near = (high << 1) | (low >> 63);
         const std::uint64_t runStart =
             m.nonZeroDigit & ~((m.digit << 1) | std::uint64_t{digitBefore});
-        counts.candidates = (runStart | m.wideLead) & near & valid;
+        counts.candidates = ((runStart & reached) | (m.wideLead & near)) & valid;
         blocks_.push_back(counts);
 
         prefixEnds = m.prefixEnd;
@@ -159,6 +219,9 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
     std::size_t offsets[kBefore + kAfter + 1];
 
     // Backwards, first as far as a prefix may stand: a candidate without one is done with.
+    // The bytes are valid UTF-8, and buffer_ starts with a character, so each step back finds
+    // a lead byte.
+    const unsigned char *bytes = buffer_.data();
     std::size_t p = at;
     const auto decodeBack = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k-- > to;) {
@@ -169,52 +232,63 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
                 continue;
             }
             std::size_t start = p - 1;
-            while (start > 0 && isContinuation(buffer_[start]) && p - start < 4)
-                --start;
-            local[k] = decodeUtf8(buffer_.data() + start, p - start).value;
+            if (bytes[start] < 0x80) {
+                local[k] = bytes[start];
+            } else {
+                while (isContinuation(bytes[start]))
+                    --start;
+                local[k] = valueOf(bytes + start, p - start);
+            }
             offsets[k] = start;
             p = start;
         }
     };
     decodeBack(kBefore, kBefore - kLeadIn);
-    const auto open = [&](std::size_t i) {
-        return offsets[i] != SIZE_MAX && bufferBase_ + offsets[i] >= taken_ &&
-               MayStartMention(local[i]);
-    };
-    bool any = false;
-    for (std::size_t i = kBefore - kLeadIn; i < kBefore; ++i)
-        any = any || open(i);
-    if (!any)
+    // Which prefix the digit may belong to: past what may stand between (blanks, dashes, line
+    // breaks: four code points) the first other character, or INS ending there. Every other
+    // place before the digit the rules would refuse, so only this one is asked about.
+    const std::size_t last = kBefore - 1;
+    std::size_t k = last;
+    while (k > last - 4 && offsets[k] != SIZE_MAX &&
+           (IsBlank(local[k]) || IsDash(local[k]) || IsLineBreak(local[k])))
+        --k;
+    std::size_t i = k;
+    if ((local[k] | 0x20) == U's' && (local[k - 1] | 0x20) == U'n' && (local[k - 2] | 0x20) == U'i')
+        i = k - 2;
+    else if (!IsPrefixLetter(local[k]))
+        return true;
+    if (offsets[i] == SIZE_MAX || bufferBase_ + offsets[i] < taken_)
         return true;
     decodeBack(kBefore - kLeadIn, 0);
 
+    // Forwards, as far as most mentions are decided; the whole reach when that is not enough.
     std::size_t fill = kBefore;
     p = at;
-    while (fill < kBefore + kAfter && p < stop) {
-        const Utf8Char c = decodeUtf8(buffer_.data() + p, stop - p);
-        local[fill] = c.value;
-        offsets[fill++] = p;
-        p += c.length;
+    const auto decodeForward = [&](std::size_t to) {
+        while (fill < to && p < stop) {
+            const std::size_t length = lengthOf(bytes[p]);
+            local[fill] = valueOf(bytes + p, length);
+            offsets[fill++] = p;
+            p += length;
+        }
+        offsets[fill] = p;
+    };
+    decodeForward(kBefore + kAfter / 2);
+    Confirmed found = ConfirmMention(local, i, fill, p < stop || !end);
+    if (found.verdict == Confirmed::Verdict::NeedMore && p < stop) {
+        decodeForward(kBefore + kAfter);
+        found = ConfirmMention(local, i, fill, p < stop || !end);
     }
-    offsets[fill] = p;
-    const bool more = !(end && p == stop);
-
-    for (std::size_t i = kBefore - kLeadIn; i < kBefore; ++i) {
-        if (!open(i))
-            continue;
-        const Confirmed found = ConfirmMention(local, i, fill, more);
-        if (found.verdict == Confirmed::Verdict::NeedMore) {
-            held = offsets[i];
-            return false;
-        }
-        if (found.verdict == Confirmed::Verdict::Mention) {
-            const ScanPosition position = positionAt(offsets[i]);
-            handler_(Mention{found.code, ResolveMention(found.code), position.line,
-                             position.index - position.lineStart + 1,
-                             std::u32string_view(local + i, found.length)});
-            taken_ = bufferBase_ + offsets[i + found.length];
-            break;
-        }
+    if (found.verdict == Confirmed::Verdict::NeedMore) {
+        held = offsets[i];
+        return false;
+    }
+    if (found.verdict == Confirmed::Verdict::Mention) {
+        const ScanPosition position = positionAt(offsets[i]);
+        handler_(Mention{found.code, ResolveMention(found.code), position.line,
+                         position.index - position.lineStart + 1,
+                         std::u32string_view(local + i, found.length)});
+        taken_ = bufferBase_ + offsets[i + found.length];
     }
     return true;
 }
@@ -281,7 +355,7 @@ std::vector<unsigned char> Utf8Scanner::giveBack()
         std::size_t start = p - 1;
         while (start > 0 && isContinuation(buffer_[start]) && p - start < 4)
             --start;
-        behind.insert(behind.begin(), decodeUtf8(buffer_.data() + start, p - start).value);
+        behind.insert(behind.begin(), valueOf(buffer_.data() + start, p - start));
         p = start;
     }
     fallback_.resume(position_, behind);
