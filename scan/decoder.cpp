@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "decoder.h"
 
+#include "cyrillic_tables.h"
 #include "utf16.h"
 #include "utf8.h"
 
@@ -40,6 +41,8 @@ std::unique_ptr<Converter> OpenEncoding(std::string_view name)
         return MakeUtf16Converter(std::endian::big);
     if (name.empty())
         return nullptr;
+    if (auto table = OpenCyrillicTable(name))
+        return table;
     return OpenPlatformConverter(name);
 }
 
@@ -93,11 +96,9 @@ void Decoder::choose(bool end)
     } else if (IsValidUtf8(head_, !end)) {
         converter_ = MakeUtf8Converter();
         encoding_ = "UTF-8";
-    } else if ((converter_ = OpenPlatformConverter("CP1251"))) {
-        encoding_ = "CP1251";
     } else {
-        converter_ = MakeUtf8Converter(); // a platform without Windows-1251
-        encoding_ = "UTF-8";
+        converter_ = OpenCyrillicTable("CP1251");
+        encoding_ = "CP1251";
     }
     if (encoding_ == "UTF-8")
         direct_ = utf8Sink_;

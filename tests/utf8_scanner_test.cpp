@@ -2,6 +2,7 @@
 // The scan on UTF-8 bytes against its references: every vector kernel gives the scalar
 // kernel's masks, and the byte scanner, with every kernel and bytes in pieces of every size,
 // gives exactly the mentions (code, line, column, text) the code-point scanner gives.
+#include "cyrillic_tables.h"
 #include "scanner.h"
 #include "simd_blocks.h"
 #include "utf8.h"
@@ -252,6 +253,49 @@ TEST(Utf8Scanner, ReportsAMentionOnceItsLineHasCome)
     scanner.feed(bytesOf(",\n"));
     EXPECT_EQ(seen, (std::vector<std::string>{"330", "211"}));
     scanner.finish();
+}
+
+// The tables read each byte as the platform's converter does (iconv; on Windows the code pages
+// differ in the bytes they leave undefined, so the tables, from iconv, are the one reading).
+#ifndef _WIN32
+TEST(CyrillicTables, ReadEveryByteAsIconvDoes)
+{
+    for (const char *name : {"CP1251", "KOI8-R", "KOI8-U", "CP866", "ISO-8859-5", "MAC-CYRILLIC"}) {
+        const auto table = OpenCyrillicTable(name);
+        const auto platform = OpenPlatformConverter(name);
+        ASSERT_TRUE(table && platform) << name;
+        for (unsigned b = 0; b < 256; ++b) {
+            const unsigned char byte = static_cast<unsigned char>(b);
+            char32_t fromTable[64] = {}, fromPlatform[64] = {};
+            const auto t = table->convert({&byte, 1}, fromTable, true);
+            const auto p = platform->convert({&byte, 1}, fromPlatform, true);
+            ASSERT_EQ(t.consumed, 1u) << name << " " << b;
+            ASSERT_EQ(p.produced, 1u) << name << " " << b;
+            ASSERT_EQ(t.produced, 1u) << name << " " << b;
+            EXPECT_EQ(fromTable[0], fromPlatform[0]) << name << " byte " << b;
+        }
+    }
+}
+#endif
+
+TEST(CyrillicTables, KnowTheNamesIconvSpellsThemBy)
+{
+    for (const char *name : {"cp1251", "Windows-1251", "KOI8_R", "koi8-u", "IBM866", "866",
+                             "iso-8859-5", "Cyrillic", "MacCyrillic"})
+        EXPECT_TRUE(OpenCyrillicTable(name)) << name;
+    for (const char *name : {"UTF-8", "CP1252", "KOI8", "", "ISO-8859-15"})
+        EXPECT_FALSE(OpenCyrillicTable(name)) << name;
+    // Е (E with its bit 5) in each: the prefix letter the scanner must see.
+    const auto expectE = [](const char *name, unsigned char capital) {
+        char32_t out[64] = {};
+        OpenCyrillicTable(name)->convert({&capital, 1}, out, true);
+        EXPECT_EQ(out[0], U'\u0415') << name;
+    };
+    expectE("CP1251", 0xC5);
+    expectE("KOI8-R", 0xE5);
+    expectE("CP866", 0x85);
+    expectE("ISO-8859-5", 0xB5);
+    expectE("MAC-CYRILLIC", 0x85);
 }
 
 } // namespace
