@@ -76,19 +76,19 @@ char32_t SuffixLetter(char32_t c)
         return U'a' + (c - U'\uFF21');
     if (c - U'\uFF41' < 26)
         return U'a' + (c - U'\uFF41');
-    switch (c | 0x20) { // Cyrillic а to я are А to Я with bit 5 set
+    switch (c) {
+    case U'\u0410':
     case U'\u0430':
         return U'a';
-    case U'\u0431':
-        return U'b';
+    case U'\u0421':
     case U'\u0441':
         return U'c';
+    case U'\u0414':
     case U'\u0434':
         return U'd';
+    case U'\u0415':
     case U'\u0435':
         return U'e';
-    case U'\u0444':
-        return U'f';
     default:
         return 0;
     }

@@ -58,8 +58,8 @@ bool IsBlank(char32_t c);
 bool IsDash(char32_t c);
 
 // The lower-case Latin letter a letter after the number reads as: a Latin letter in either
-// case or full width, or a Cyrillic letter a Russian label types in its place (а, б, с, д, е,
-// ф); 0 for anything else.
+// case or full width, or a Cyrillic letter a Russian label types in its place: а, с and е,
+// which look the same, and д; 0 for anything else.
 char32_t SuffixLetter(char32_t c);
 
 } // namespace korvena::scan

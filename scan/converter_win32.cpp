@@ -2,13 +2,11 @@
 // The named encodings on Windows: the Win32 code-page functions. A name as iconv spells it is
 // mapped to a code page; a single-byte code page is read through a table of its 256 bytes made
 // once with MultiByteToWideChar, a double-byte one (Shift JIS, GBK, Big5, UHC) a character at a
-// time. UTF-8 and UTF-16 take the decoder's own converters, the same as on every platform.
+// time. UTF-8, UTF-16 and the 8-bit Cyrillic charsets never come here (charsets.cpp reads them
+// the same on every platform).
 #include "converter.h"
-#include "utf16.h"
-#include "utf8.h"
 
 #include <array>
-#include <bit>
 #include <cctype>
 #include <charconv>
 #include <string>
@@ -25,24 +23,17 @@ struct Alias
 
 // Names iconv knows for code pages that have no number in their name.
 constexpr std::array kAliases{
-    Alias{"KOI8R", 20866},        Alias{"KOI8U", 21866},
-    Alias{"KOI8RU", 21866},       Alias{"LATIN1", 28591},
-    Alias{"L1", 28591},           Alias{"LATIN2", 28592},
-    Alias{"L2", 28592},           Alias{"LATIN3", 28593},
-    Alias{"LATIN4", 28594},       Alias{"CYRILLIC", 28595},
-    Alias{"ARABIC", 28596},       Alias{"GREEK", 28597},
-    Alias{"HEBREW", 28598},       Alias{"LATIN5", 28599},
-    Alias{"LATIN7", 28603},       Alias{"LATIN9", 28605},
-    Alias{"ASCII", 20127},        Alias{"USASCII", 20127},
-    Alias{"ANSIX3.41968", 20127}, Alias{"MACCYRILLIC", 10007},
-    Alias{"XMACCYRILLIC", 10007}, Alias{"MACINTOSH", 10000},
-    Alias{"MAC", 10000},          Alias{"MACROMAN", 10000},
-    Alias{"SHIFTJIS", 932},       Alias{"SJIS", 932},
-    Alias{"MSKANJI", 932},        Alias{"GBK", 936},
-    Alias{"GB2312", 936},         Alias{"EUCCN", 936},
-    Alias{"BIG5", 950},           Alias{"BIGFIVE", 950},
-    Alias{"EUCKR", 949},          Alias{"UHC", 949},
-    Alias{"TIS620", 874},         Alias{"ISO885911", 874},
+    Alias{"KOI8U", 21866},   Alias{"KOI8RU", 21866},       Alias{"LATIN1", 28591},
+    Alias{"L1", 28591},      Alias{"LATIN2", 28592},       Alias{"L2", 28592},
+    Alias{"LATIN3", 28593},  Alias{"LATIN4", 28594},       Alias{"ARABIC", 28596},
+    Alias{"GREEK", 28597},   Alias{"HEBREW", 28598},       Alias{"LATIN5", 28599},
+    Alias{"LATIN7", 28603},  Alias{"LATIN9", 28605},       Alias{"ASCII", 20127},
+    Alias{"USASCII", 20127}, Alias{"ANSIX3.41968", 20127}, Alias{"MACINTOSH", 10000},
+    Alias{"MAC", 10000},     Alias{"MACROMAN", 10000},     Alias{"SHIFTJIS", 932},
+    Alias{"SJIS", 932},      Alias{"MSKANJI", 932},        Alias{"GBK", 936},
+    Alias{"GB2312", 936},    Alias{"EUCCN", 936},          Alias{"BIG5", 950},
+    Alias{"BIGFIVE", 950},   Alias{"EUCKR", 949},          Alias{"UHC", 949},
+    Alias{"TIS620", 874},    Alias{"ISO885911", 874},
 };
 
 // Prefixes before a code page's number: "CP1251", "WINDOWS-1251", "IBM866", "ISO-8859-5".
@@ -182,14 +173,7 @@ std::array<char32_t, 256> singleBytes(UINT codePage, const std::array<bool, 256>
 
 std::unique_ptr<Converter> OpenPlatformConverter(std::string_view name)
 {
-    const std::string key = FoldedEncodingName(name);
-    if (key == "UTF8" || key == "CP65001")
-        return MakeUtf8Converter();
-    if (key == "UTF16LE" || key == "UCS2LE")
-        return MakeUtf16Converter(std::endian::little);
-    if (key == "UTF16BE" || key == "UCS2BE" || key == "UTF16" || key == "UCS2")
-        return MakeUtf16Converter(std::endian::big); // iconv's reading without a mark
-    const UINT codePage = codePageOf(key);
+    const UINT codePage = codePageOf(FoldedEncodingName(name));
     CPINFO info;
     if (codePage == 0 || codePage == CP_UTF7 || !IsValidCodePage(codePage) ||
         !GetCPInfo(codePage, &info) || info.MaxCharSize > 2)

@@ -1,130 +1,245 @@
 // SPDX-License-Identifier: MIT
 #include "decoder.h"
 
-#include "cyrillic_tables.h"
 #include "utf16.h"
 #include "utf8.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstring>
 #include <utility>
 
 namespace korvena::scan {
-
-std::string FoldedEncodingName(std::string_view name)
-{
-    std::string key;
-    for (const char c : name) {
-        if (c != '-' && c != '_')
-            key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return key;
-}
-
 namespace {
 
-bool startsWith(const std::vector<unsigned char> &bytes, std::initializer_list<unsigned char> mark)
+bool startsWith(std::span<const unsigned char> bytes, std::initializer_list<unsigned char> mark)
 {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
 }
 
-} // namespace
-
-std::unique_ptr<Converter> OpenEncoding(std::string_view name)
+// Whether bytes so short they could still become this mark.
+bool mayBecome(std::span<const unsigned char> bytes, std::initializer_list<unsigned char> mark)
 {
-    const std::string key = FoldedEncodingName(name);
-    if (key == "UTF8")
-        return MakeUtf8Converter();
-    if (key == "UTF16LE")
-        return MakeUtf16Converter(std::endian::little);
-    if (key == "UTF16BE")
-        return MakeUtf16Converter(std::endian::big);
-    if (name.empty())
-        return nullptr;
-    if (auto table = OpenCyrillicTable(name))
-        return table;
-    return OpenPlatformConverter(name);
+    return bytes.size() < mark.size() && std::equal(bytes.begin(), bytes.end(), mark.begin());
 }
+
+enum class Guess
+{
+    No,
+    Yes,
+    Maybe, // too few code units to tell: not UTF-16
+};
+
+// Whether bytes look like UTF-16 text in this byte order: nine in ten code units are ASCII
+// (high byte 0), Cyrillic (0x04), punctuation (0x20, 0x21) or full-width forms (0xFF).
+Guess looksUtf16(std::span<const unsigned char> bytes, bool little)
+{
+    const std::size_t units = bytes.size() / 2;
+    if (units < 2)
+        return Guess::Maybe;
+    std::size_t plausible = 0;
+    for (std::size_t k = 0; k < units; ++k) {
+        const unsigned char low = bytes[2 * k + (little ? 0 : 1)];
+        const unsigned char high = bytes[2 * k + (little ? 1 : 0)];
+        plausible +=
+            (high == 0 && low != 0) || high == 0x04 || high == 0x20 || high == 0x21 || high == 0xFF;
+    }
+    return plausible * 10 >= units * 9 ? Guess::Yes : Guess::No;
+}
+
+bool isLineEnd(unsigned char byte)
+{
+    return byte == '\n' || byte == '\r';
+}
+
+} // namespace
 
 Decoder::Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced,
                  std::string_view forcedName)
     : sink_(sink), converter_(std::move(forced))
 {
-    if (converter_)
-        encoding_ = forcedName.empty() ? "forced" : std::string(forcedName);
+    if (converter_) {
+        decided_ = true;
+        name_ = forcedName.empty() ? "forced" : std::string(forcedName);
+    }
+}
+
+std::string Decoder::charset() const
+{
+    if (!decided_)
+        return "";
+    if (!lines_)
+        return name_;
+    if (!byteCharset_)
+        return "UTF-8";
+    const std::string byteName(byteCharset_->name);
+    return utf8Lines_ ? "UTF-8+" + byteName : byteName;
 }
 
 void Decoder::feed(std::span<const unsigned char> bytes)
 {
-    if (!converter_) {
-        // The first bytes wait for the choice; what the window cannot hold is decided at once.
-        const std::size_t room = kDetectionWindow - std::min(head_.size(), kDetectionWindow);
-        const std::size_t taken = std::min(room, bytes.size());
-        head_.insert(head_.end(), bytes.begin(), bytes.begin() + static_cast<long>(taken));
-        bytes = bytes.subspan(taken);
-        choose(false);
-        if (!converter_)
-            return;
+    if (!decided_) {
+        head_.insert(head_.end(), bytes.begin(), bytes.end());
+        start(false);
+        return;
     }
-    convert(bytes, false);
+    if (lines_)
+        feedLines(bytes, false);
+    else
+        convert(bytes, false);
 }
 
 void Decoder::finish()
 {
-    if (!converter_)
-        choose(true);
-    convert({}, true);
+    if (!decided_)
+        start(true);
+    if (lines_)
+        feedLines({}, true);
+    else
+        convert({}, true);
+    if (direct_)
+        direct_->take({}, true);
 }
 
-void Decoder::choose(bool end)
+void Decoder::endDirect()
 {
+    const std::vector<unsigned char> rest = direct_->giveBack();
+    direct_ = nullptr;
+    if (!utf8_)
+        utf8_ = MakeUtf8Converter();
+    run(*utf8_, rest, true);
+}
+
+void Decoder::start(bool end)
+{
+    const std::span<const unsigned char> head(head_);
     std::size_t mark = 0;
-    if (startsWith(head_, {0xEF, 0xBB, 0xBF})) {
-        converter_ = MakeUtf8Converter();
-        encoding_ = "UTF-8";
+    if (startsWith(head, {0xEF, 0xBB, 0xBF})) {
+        lines_ = true;
         mark = 3;
-    } else if (startsWith(head_, {0xFF, 0xFE})) {
-        converter_ = MakeUtf16Converter(std::endian::little);
-        encoding_ = "UTF-16LE";
+    } else if (startsWith(head, {0xFF, 0xFE}) || startsWith(head, {0xFE, 0xFF})) {
+        const bool little = head[0] == 0xFF;
+        converter_ = MakeUtf16Converter(little ? std::endian::little : std::endian::big);
+        name_ = little ? "UTF-16LE" : "UTF-16BE";
         mark = 2;
-    } else if (startsWith(head_, {0xFE, 0xFF})) {
-        converter_ = MakeUtf16Converter(std::endian::big);
-        encoding_ = "UTF-16BE";
-        mark = 2;
-    } else if (head_.size() < kDetectionWindow && !end) {
+    } else if (!end && (mayBecome(head, {0xEF, 0xBB, 0xBF}) || mayBecome(head, {0xFF, 0xFE}) ||
+                        mayBecome(head, {0xFE, 0xFF}))) {
         return;
-    } else if (IsValidUtf8(head_, !end)) {
-        converter_ = MakeUtf8Converter();
-        encoding_ = "UTF-8";
     } else {
-        converter_ = OpenCyrillicTable("CP1251");
-        encoding_ = "CP1251";
+        // The first line of four bytes or more decides (so that the choice is the same however
+        // the bytes come): wait for its end, or for the window to fill.
+        const auto lineEnd = std::find_if(
+            head.begin() + std::min<std::ptrdiff_t>(3, std::ssize(head)), head.end(), isLineEnd);
+        const bool enough = end || head.size() >= kWindow;
+        if (!enough && lineEnd == head.end())
+            return;
+        const auto sample = lineEnd != head.end()
+                                ? head.first(static_cast<std::size_t>(lineEnd - head.begin()) + 1)
+                                : head.first(std::min(head.size(), kWindow));
+        const Guess little = looksUtf16(sample, true);
+        const Guess big = looksUtf16(sample, false);
+        if ((little == Guess::Yes) != (big == Guess::Yes)) {
+            converter_ =
+                MakeUtf16Converter(little == Guess::Yes ? std::endian::little : std::endian::big);
+            name_ = little == Guess::Yes ? "UTF-16LE" : "UTF-16BE";
+        } else {
+            lines_ = true;
+        }
     }
-    if (encoding_ == "UTF-8")
+    decided_ = true;
+    if (lines_)
         direct_ = utf8Sink_;
-    std::vector<unsigned char> head;
-    head.swap(head_);
-    convert(std::span<const unsigned char>(head).subspan(mark), end);
+    std::vector<unsigned char> taken;
+    taken.swap(head_);
+    const auto rest = std::span<const unsigned char>(taken).subspan(mark);
+    if (lines_)
+        feedLines(rest, false);
+    else
+        convert(rest, false);
+}
+
+void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
+{
+    while (!bytes.empty()) {
+        const auto lineEnd = std::find_if(bytes.begin(), bytes.end(), isLineEnd);
+        std::size_t take = static_cast<std::size_t>(lineEnd - bytes.begin());
+        bool whole = lineEnd != bytes.end();
+        if (whole)
+            ++take;
+        if (line_.size() + take >= kWindow) {
+            take = kWindow - line_.size();
+            whole = false;
+        }
+        const auto piece = bytes.first(take);
+        bytes = bytes.subspan(take);
+        if (line_.empty() && (whole || take == kWindow)) {
+            decodeLine(piece, !whole, false); // a whole line in this read: no copy
+            continue;
+        }
+        line_.insert(line_.end(), piece.begin(), piece.end());
+        if (whole || line_.size() == kWindow) {
+            std::vector<unsigned char> line;
+            line.swap(line_);
+            decodeLine(line, !whole, false);
+        }
+    }
+    if (end && !line_.empty()) {
+        std::vector<unsigned char> line;
+        line.swap(line_);
+        decodeLine(line, false, true);
+    }
+}
+
+void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end)
+{
+    const std::size_t valid = validUtf8Prefix(line);
+    std::size_t carried = 0;
+    if (valid < line.size() && cut &&
+        decodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
+        carried = line.size() - valid; // a character cut by the piece's end goes on in the next
+    if (valid + carried == line.size()) {
+        auto text = line.first(valid);
+        utf8Lines_ |=
+            std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
+        if (direct_) {
+            // The scan on bytes drops a byte-order mark itself, as run() does.
+            if (first_ && !text.empty()) {
+                first_ = false;
+                if (startsWith(text, {0xEF, 0xBB, 0xBF}))
+                    text = text.subspan(3);
+            }
+            if (!direct_->take(text, false))
+                endDirect();
+        } else {
+            if (!utf8_)
+                utf8_ = MakeUtf8Converter();
+            run(*utf8_, text, true);
+        }
+        line_.assign(line.end() - static_cast<long>(carried), line.end());
+        return;
+    }
+    if (direct_)
+        endDirect(); // an 8-bit line: the rest is scanned as code points
+    if (byteLines_ < kWindow) {
+        guess_.add(line);
+        byteLines_ += line.size();
+        const ByteCharset &best = guess_.best();
+        if (&best != byteCharset_) {
+            byteCharset_ = &best;
+            byte_ = MakeByteConverter(best);
+        }
+    }
+    run(*byte_, line, end);
 }
 
 void Decoder::convert(std::span<const unsigned char> bytes, bool end)
 {
-    if (direct_) {
-        if (direct_->take(bytes, end))
-            return;
-        // Not UTF-8 after all: decoded from here on, from the first byte not yet scanned.
-        const std::vector<unsigned char> rest = direct_->giveBack();
-        direct_ = nullptr;
-        convert(rest, end);
-        return;
-    }
     // An unfinished character from the last piece is completed from the first new bytes.
     if (!pending_.empty()) {
         const std::size_t taken = std::min(bytes.size(), kMaxPendingBytes);
         std::vector<unsigned char> joined;
         joined.swap(pending_);
         joined.insert(joined.end(), bytes.begin(), bytes.begin() + static_cast<long>(taken));
-        const std::size_t left = run(joined, end && taken == bytes.size());
+        const std::size_t left = run(*converter_, joined, end && taken == bytes.size());
         if (left > taken) {
             // Every new byte went in and the character is still unfinished.
             pending_.assign(joined.end() - static_cast<long>(left), joined.end());
@@ -132,15 +247,24 @@ void Decoder::convert(std::span<const unsigned char> bytes, bool end)
         }
         bytes = bytes.subspan(taken - left);
     }
-    const std::size_t left = run(bytes, end);
+    const std::size_t left = run(*converter_, bytes, end);
     pending_.assign(bytes.end() - static_cast<long>(left), bytes.end());
 }
 
-std::size_t Decoder::run(std::span<const unsigned char> bytes, bool end)
+std::size_t Decoder::run(Converter &converter, std::span<const unsigned char> bytes, bool end)
 {
     while (!bytes.empty() || end) {
-        const auto result = converter_->convert(bytes, sink_.space(), end);
-        sink_.commit(result.produced);
+        const std::span<char32_t> space = sink_.space();
+        const auto result = converter.convert(bytes, space, end);
+        std::size_t produced = result.produced;
+        if (first_ && produced != 0) {
+            first_ = false;
+            if (space[0] == U'\uFEFF') { // a byte-order mark, not a character of the text
+                std::memmove(space.data(), space.data() + 1, (produced - 1) * sizeof(char32_t));
+                --produced;
+            }
+        }
+        sink_.commit(produced);
         bytes = bytes.subspan(result.consumed);
         if (result.consumed != 0 || result.produced != 0)
             continue;
@@ -152,6 +276,7 @@ std::size_t Decoder::run(std::span<const unsigned char> bytes, bool end)
         // bad byte, and the conversion goes on after it.
         sink_.space()[0] = kReplacement;
         sink_.commit(1);
+        first_ = false;
         bytes = bytes.subspan(1);
     }
     return bytes.size();

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 //
-// The decoder turns a stream of bytes, arriving in pieces of any size, into code points. Without
-// a forced encoding it chooses one from the bytes: a byte-order mark decides UTF-8 or UTF-16;
-// without one the text is UTF-8 when its first 64 KiB are valid UTF-8, Windows-1251 otherwise.
-// Memory is bounded: at most those 64 KiB wait for the choice, then bytes pass in small blocks.
+// The decoder turns a stream of bytes, arriving in pieces of any size, into code points, and
+// hands them on as soon as it can: a line's code points once the line has come in.
+// Without a forced encoding the bytes choose. A byte-order mark decides UTF-16; so does the
+// look of the first line (most code units of Latin or Cyrillic letters, in one byte order).
+// Any other text is read line by line: a line that is valid UTF-8 as UTF-8, any other in the
+// 8-bit Cyrillic charset (charsets.h) that the 8-bit lines so far read best in, chosen anew
+// with each such line until 64 KiB of them have decided it. A line longer than 64 KiB is
+// decided in pieces of 64 KiB. Memory is bounded: at most 64 KiB wait for a decision.
 #pragma once
 
+#include "charsets.h"
 #include "converter.h"
 
 #include <cstddef>
@@ -33,52 +38,67 @@ class Utf8Sink
 {
 public:
     virtual ~Utf8Sink() = default;
-    // Takes the bytes, or refuses them when they, with those it holds, are not all valid UTF-8;
-    // `end`: the text ends after them. After a refusal it takes nothing more.
+    // Takes the bytes, whole characters, or refuses them when they, with those it holds, are
+    // not all valid UTF-8; `end`: the text ends after them. After a refusal it takes nothing
+    // more.
     virtual bool take(std::span<const unsigned char> bytes, bool end) = 0;
-    // After a refusal: the bytes it holds that it did not scan, the refused ones among them.
+    // The bytes it holds that it did not scan (the refused ones among them), for the code
+    // points to go on from; it takes nothing more.
     virtual std::vector<unsigned char> giveBack() = 0;
 };
-
-// The converter for an encoding a user names: the decoder's own for UTF-8, UTF-16LE and
-// UTF-16BE (in any spelling iconv accepts: utf8, UTF_16le), the platform's for any other name,
-// nullptr for a name neither knows.
-std::unique_ptr<Converter> OpenEncoding(std::string_view name);
 
 class Decoder
 {
 public:
-    static constexpr std::size_t kDetectionWindow = 64 * 1024;
+    static constexpr std::size_t kWindow = 64 * 1024;
 
     // `forced` decodes every byte when given (`forcedName` names it); otherwise the bytes
-    // choose as above.
+    // choose as above. Either way a byte-order mark at the start is no character.
     explicit Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced = nullptr,
                      std::string_view forcedName = {});
 
-    // Text the bytes choose to be UTF-8 goes to `direct` as bytes, for as long as it takes them.
+    // The UTF-8 lines go to `direct` as bytes, up to the first line that is not UTF-8.
     void setUtf8Sink(Utf8Sink *direct) { utf8Sink_ = direct; }
 
     void feed(std::span<const unsigned char> bytes);
     // The input has ended: whatever is unfinished becomes a replacement character.
     void finish();
 
-    // The charset in use: "UTF-8", "UTF-16LE", "UTF-16BE", "CP1251", the forced name, or ""
-    // while the bytes have not yet decided.
-    std::string charset() const { return encoding_; }
+    // The charset read: the forced name; "UTF-16LE" or "UTF-16BE"; for a text read line by
+    // line "UTF-8" (ASCII too), the 8-bit charset's name, or both joined by '+'
+    // ("UTF-8+CP1251") when lines of each came. "" while nothing is decided.
+    std::string charset() const;
 
 private:
-    void choose(bool end);
+    void start(bool end);
+    void feedLines(std::span<const unsigned char> bytes, bool end);
+    // One line, or a piece of a long one (`cut`), decided and decoded.
+    void decodeLine(std::span<const unsigned char> line, bool cut, bool end);
+    // Converts through the whole-text converter, keeping an unfinished character for later.
     void convert(std::span<const unsigned char> bytes, bool end);
     // Converts as far as the bytes go; returns how many at their end wait for more.
-    std::size_t run(std::span<const unsigned char> bytes, bool end);
+    std::size_t run(Converter &converter, std::span<const unsigned char> bytes, bool end);
 
     CodePointSink &sink_;
-    std::unique_ptr<Converter> converter_;
-    std::string encoding_;
-    std::vector<unsigned char> head_;    // bytes waiting for the choice of encoding
+    std::string name_;                     // of the forced or UTF-16 encoding
+    std::unique_ptr<Converter> converter_; // the whole text's, when not read line by line
+    bool decided_ = false;
+    bool lines_ = false;
+    bool first_ = true;                  // nothing handed on yet: a U+FEFF now is a byte-order mark
+    std::vector<unsigned char> head_;    // bytes waiting for the choice
     std::vector<unsigned char> pending_; // an unfinished character from the last piece
     Utf8Sink *utf8Sink_ = nullptr;
-    Utf8Sink *direct_ = nullptr; // utf8Sink_ once the text is UTF-8, until it refuses
+    Utf8Sink *direct_ = nullptr; // utf8Sink_ while the lines are UTF-8
+    // The UTF-8 bytes direct_ took and did not scan, decoded from here on.
+    void endDirect();
+    // Line by line: the line so far, the converters, and what the 8-bit lines chose.
+    std::vector<unsigned char> line_;
+    std::unique_ptr<Converter> utf8_;
+    std::unique_ptr<Converter> byte_;
+    const ByteCharset *byteCharset_ = nullptr;
+    CharsetGuess guess_;
+    std::size_t byteLines_ = 0; // bytes of 8-bit lines seen
+    bool utf8Lines_ = false;    // a line with UTF-8 beyond ASCII came
 };
 
 } // namespace korvena::scan

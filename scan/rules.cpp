@@ -213,7 +213,7 @@ Confirmed confirm(Reader &r, std::size_t i)
         }
         ++p;
     }
-    if (DigitValue(r.at(p)) < 1)
+    if (p - gap > 4 || DigitValue(r.at(p)) < 1) // p - gap is 5 after CR LF as the 4th and 5th
         return {};
     Confirmed found;
     const std::size_t digits = p;

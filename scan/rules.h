@@ -8,7 +8,7 @@
 // any case); a gap of at most four characters of blanks (spaces of every width, tabs, the
 // invisible ones) with at most one hyphen or dash and at most one line break in it; a number
 // of three or four digits (ASCII or full-width) not starting with 0; optionally a letter
-// (Latin, full-width, or the Cyrillic а б с д е ф read as a b c d e f) and a Roman numeral (i)
+// (Latin, full-width, or the Cyrillic а с д е read as a c d e) and a Roman numeral (i)
 // to (v). It stands as a whole word: no letter or digit of any script touches it, no '@' or
 // '_', and no '.' joins it to a letter or digit (an address, a file name). A quantity is no
 // mention: the prefix after the word "vitamin" (Vitamin, vitamine, витамин, вітамін, дәрумен,

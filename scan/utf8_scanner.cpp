@@ -348,6 +348,21 @@ void Utf8Scanner::keep(std::size_t from)
 
 std::vector<unsigned char> Utf8Scanner::giveBack()
 {
+    // The bytes a mention took are done with; the code points go on after them.
+    if (taken_ > bufferBase_ + scanned_) {
+        const auto upTo = static_cast<std::size_t>(taken_ - bufferBase_);
+        for (std::size_t k = scanned_; k < upTo; ++k) {
+            const unsigned char b = buffer_[k];
+            if (isContinuation(b))
+                continue;
+            ++position_.index;
+            if (b == '\r' || (b == '\n' && (k == 0 || buffer_[k - 1] != '\r')))
+                ++position_.line;
+            if (b == '\r' || b == '\n')
+                position_.lineStart = position_.index;
+        }
+        scanned_ = upTo;
+    }
     // The code points before the unscanned bytes, for the rules to look back on.
     std::u32string behind;
     std::size_t p = scanned_;

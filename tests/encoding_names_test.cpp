@@ -3,7 +3,7 @@
 // the Win32 code pages on Windows. The same table runs on both, so both read the same names
 // the same way: a letter from the upper half of each single-byte table, a character of two
 // bytes in a double-byte one, and bytes that are no character becoming separators.
-#include "decoder.h"
+#include "charsets.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -109,6 +109,27 @@ INSTANTIATE_TEST_SUITE_P(
               "\x85"
               "330",
               U"Е330"},
+        // UTF-16 without its byte order: the mark decides and is no character; without a
+        // mark, big-endian.
+        Named{"utf16_little_mark", "UTF-16",
+              std::string("\xFF\xFE\x15\x04"
+                          "3\0",
+                          6),
+              U"Е3"},
+        Named{"utf16_big_mark", "utf-16",
+              std::string("\xFE\xFF\x04\x15\0"
+                          "3",
+                          6),
+              U"Е3"},
+        Named{"utf16_no_mark", "UTF16",
+              std::string("\x04\x15\0"
+                          "3",
+                          4),
+              U"Е3"},
+        Named{"utf8_mark", "UTF-8",
+              "\xEF\xBB\xBF"
+              "E3",
+              U"\uFEFFE3"},
         Named{"latin1", "latin1", "\xC5\xE9", U"\u00C5\u00E9"},
         Named{"iso88591", "ISO-8859-1", "\xC5\xE9", U"\u00C5\u00E9"},
         Named{"iso885915", "ISO-8859-15", "\xA4", U"\u20AC"},

@@ -15,6 +15,27 @@
 #include <unistd.h>
 #endif
 
+#ifdef _WIN32
+namespace {
+int pipe(int ends[2])
+{
+    return _pipe(ends, 4096, _O_BINARY);
+}
+long write(int fd, const void *data, std::size_t size)
+{
+    return _write(fd, data, static_cast<unsigned>(size));
+}
+int close(int fd)
+{
+    return _close(fd);
+}
+std::FILE *fdopen(int fd, const char *mode)
+{
+    return _fdopen(fd, mode);
+}
+} // namespace
+#endif
+
 namespace {
 
 using namespace korvena;
@@ -25,6 +46,17 @@ std::string label(std::size_t size)
     while (text.size() < size)
         text += "Состав: сахар, Е330, краситель E-110,\r\nконсервант е 211; E1442.\n";
     return text;
+}
+
+// ASCII text in UTF-16LE.
+std::string utf16le(std::string_view ascii)
+{
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
 }
 
 std::vector<std::string> scanFile(std::FILE *file, std::size_t readSize)
@@ -62,32 +94,21 @@ TEST(Input, ALineIsReportedOnceItHasCome)
     // The writer sends a line and waits: its mention must be out before the next line comes.
     // Without a charset given, in UTF-16 with its mark and without one, and in Windows-1251.
     const std::vector<std::pair<std::string, std::string>> lines = {
+        {"E330\n", "E102\n"},
         {"\xEF\xBB\xBF"
          "E330\n",
          "E102\n"},
-        {std::string("\xFF\xFE"
-                     "E\0"
-                     "3\0"
-                     "3\0"
-                     "0\0"
-                     "\n\0",
-                     12),
-         std::string("E\0"
-                     "1\0"
-                     "0\0"
-                     "2\0"
-                     "\n\0",
-                     10)},
+        {"\xC5"
+         "330 \xF1\xEE\xEA\n",
+         "\xC5"
+         "102\n"},
+        {"\xFF\xFE" + utf16le("E330\n"), utf16le("E102\n")},
+        {utf16le("E330\n"), utf16le("E102\n")},
     };
     for (const auto &[first, second] : lines) {
         int ends[2];
-#ifdef _WIN32
-        ASSERT_EQ(_pipe(ends, 4096, _O_BINARY), 0);
-#else
         ASSERT_EQ(pipe(ends), 0);
-#endif
-        ASSERT_EQ(write(ends[1], first.data(), static_cast<unsigned>(first.size())),
-                  static_cast<long>(first.size()));
+        ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<long>(first.size()));
         std::FILE *reading = fdopen(ends[0], "rb");
         ASSERT_NE(reading, nullptr);
         std::vector<std::string> found;
@@ -96,7 +117,7 @@ TEST(Input, ALineIsReportedOnceItHasCome)
         const bool read = cli::ScanStream(reading, scanner, 64 * 1024, [&] {
             if (++reads == 1) {
                 EXPECT_EQ(found, std::vector<std::string>{"330"}) << first;
-                write(ends[1], second.data(), static_cast<unsigned>(second.size()));
+                write(ends[1], second.data(), second.size());
                 close(ends[1]);
             }
             return true;

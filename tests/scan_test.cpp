@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The scanner: which texts are mentions and what they name, the encodings the bytes come in,
 // and that bytes arriving in pieces of any size give the same mentions as one piece.
+#include "charsets.h"
 #include "decoder.h"
 #include "rules.h"
 #include "scanner.h"
 #include "utf16.h"
 #include "utf8.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -86,6 +88,10 @@ class MentionForms : public ::testing::TestWithParam<Form>
 TEST_P(MentionForms, FindsExactlyTheseMentions)
 {
     EXPECT_EQ(codesIn(GetParam().text), GetParam().found) << GetParam().text;
+    // Amid long runs without digits, where the scanner skips ahead to the next digit.
+    const std::string filler(40, ' ');
+    EXPECT_EQ(codesIn(filler + "x, " + GetParam().text + " ," + filler), GetParam().found)
+        << GetParam().text;
 }
 
 const Form kForms[] = {
@@ -119,7 +125,39 @@ const Form kForms[] = {
     {"in_punctuation", "(E330),E102;", {"330=E330", "102=E102"}},
     {"after_dash_word", "-E330", {"330=E330"}},
     {"several", "сахар, Е330, краситель E-102 и INS 211", {"330=Е330", "102=E-102", "211=INS 211"}},
+    // The forms labels print: a line break, blanks of every kind, dashes, full width.
+    {"line_break_lf", "Е\n202", {"202=Е\n202"}},
+    {"line_break_after_hyphen", "Е-\n211", {"211=Е-\n211"}},
+    {"line_break_crlf", "E\r\n211", {"211=E\r\n211"}},
+    {"cyrillic_letter_after", "Е160а Е150с Е160д", {"160=Е160а", "150=Е150с", "160d=Е160д"}},
+    {"thin_space", "E\u2009330", {"330=E\u2009330"}},
+    {"figure_space", "E\u2007330", {"330=E\u2007330"}},
+    {"zero_width_space", "E\u200B330", {"330=E\u200B330"}},
+    {"soft_hyphen", "E\u00AD330", {"330=E\u00AD330"}},
+    {"em_dash", "Е\u2014129", {"129=Е\u2014129"}},
+    {"spaced_em_dash", "Е \u2014 129", {"129=Е \u2014 129"}},
+    {"spaced_hyphen_476", "E - 476", {"476=E - 476"}},
+    {"two_spaces", "E  330", {"330=E  330"}},
+    {"full_width", "\uFF25\uFF13\uFF13\uFF10", {"330=\uFF25\uFF13\uFF13\uFF10"}},
+    {"full_width_small_and_dash",
+     "\uFF45\uFF0D\uFF11\uFF10\uFF12",
+     {"102=\uFF45\uFF0D\uFF11\uFF10\uFF12"}},
+    {"longest_gap",
+     "INS -  330 E\u2009\u2009\u2013\u2009211",
+     {"330=INS -  330", "211=E\u2009\u2009\u2013\u2009211"}},
+    {"longest_gap_line_break", "INS - \n330", {"330=INS - \n330"}},
+    {"nine_hundreds", "E900 E951 E999", {"900=E900", "951=E951", "999=E999"}},
+    {"not_in_catalogue", "E1442 E1200 E1422", {"?1442=E1442", "?1200=E1200", "?1422=E1422"}},
+    {"slash_between_codes", "Е471/Е472", {"471=Е471", "472=Е472"}},
     // Near misses.
+    {"gap_too_long", "E     330 E -  - 330", {}},
+    {"gap_too_long_with_crlf", "E   \r\n330", {}},
+    {"two_line_breaks", "E\n\n330 E\r\r330", {}},
+    {"vitamin_latin", "Vitamin E 400 IU, vitamine E 120", {}},
+    {"vitamin_cyrillic", "Витамин Е 100 мг, витамина Е\n120, вітамін Е 200", {}},
+    {"units_after", "E 400 IU, Е 100 мг, E 120 mg, Е 300 %, E 250 kcal", {}},
+    {"address", "info@e330.ru www.e102.com e330_x", {}},
+    {"cyrillic_letter_not_read", "Е330ф Е330г", {}},
     {"two_dashes", "E--330 E-\u2013330", {}},
     {"spaced_hyphen", "E - 330", {"330=E - 330"}},
     {"line_break_in_gap", "E\n330", {"330=E\n330"}},
@@ -142,6 +180,34 @@ const Form kForms[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MentionForms, ::testing::ValuesIn(kForms),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+// ---- Labels as printed ----------------------------------------------------------------------
+
+struct Label
+{
+    const char *name;
+    const char *text;
+    std::vector<std::string> codes;
+    friend void PrintTo(const Label &label, std::ostream *out) { *out << label.name; }
+};
+
+const Label kLabels[] = {
+#include "labels.inc"
+};
+
+class Labels : public ::testing::TestWithParam<Label>
+{};
+
+TEST_P(Labels, FindWhatACarefulReaderFinds)
+{
+    std::vector<std::string> codes;
+    for (const Hit &hit : scanBytes(GetParam().text))
+        codes.push_back(hit.code);
+    EXPECT_EQ(codes, GetParam().codes) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Labels, ::testing::ValuesIn(kLabels),
                          [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Mentions, NulInTheMiddleIsASeparator)
@@ -224,6 +290,53 @@ TEST(Encodings, ByteOrderMarksChooseAndAreNotCounted)
     EXPECT_EQ(encoding, "UTF-16BE");
 }
 
+TEST(Encodings, AMarkIsNoCharacterUnderAForcedEncodingEither)
+{
+    const std::vector<Hit> one = {{"330", 1, 1, "E330"}};
+    EXPECT_EQ(scanBytes("\xEF\xBB\xBF"
+                        "E330",
+                        0, OpenEncoding("UTF-8")),
+              one);
+    for (const char *name : {"UTF-16LE", "UTF-16"})
+        EXPECT_EQ(scanBytes(utf16(u"E330", true), 0, OpenEncoding(name)), one) << name;
+    EXPECT_EQ(scanBytes(utf16(u"E330", false), 0, OpenEncoding("UTF-16BE")), one);
+    // Only at the start: a no-break space of zero width later is a character, and a blank.
+    EXPECT_EQ(scanBytes("x\xEF\xBB\xBF"
+                        "E330",
+                        0, OpenEncoding("UTF-8")),
+              (std::vector<Hit>{{"330", 1, 3, "E330"}}));
+}
+
+TEST(Encodings, Utf16WithoutAMarkIsRecognised)
+{
+    std::string charset;
+    EXPECT_EQ(scanBytes(utf16(u"Состав: Е330\r\nE102", true, false), 0, nullptr, &charset),
+              (std::vector<Hit>{{"330", 1, 9, "Е330"}, {"102", 2, 1, "E102"}}));
+    EXPECT_EQ(charset, "UTF-16LE");
+    EXPECT_EQ(scanBytes(utf16(u"Сок Е330", false, false), 0, nullptr, &charset),
+              (std::vector<Hit>{{"330", 1, 5, "Е330"}}));
+    EXPECT_EQ(charset, "UTF-16BE");
+    // Text with NULs in it is not UTF-16 for that alone.
+    EXPECT_EQ(scanBytes(std::string_view("E330\0E102\0\0x", 12), 0, nullptr, &charset).size(), 2u);
+    EXPECT_EQ(charset, "UTF-8");
+}
+
+TEST(Mentions, EveryLineEndCounts)
+{
+    // LF, CR LF and a lone CR (old Mac files) each end one line.
+    EXPECT_EQ(scanBytes("E330\nx E102\r\n E211\rE110\r\rE129\n\rE160d"),
+              (std::vector<Hit>{{"330", 1, 1, "E330"},
+                                {"102", 2, 3, "E102"},
+                                {"211", 3, 2, "E211"},
+                                {"110", 4, 1, "E110"},
+                                {"129", 6, 1, "E129"},
+                                {"160d", 8, 1, "E160d"}}));
+    // A line break inside a mention counts too.
+    EXPECT_EQ(scanBytes("Е\r\n202 E-\r211\nE330"),
+              (std::vector<Hit>{
+                  {"202", 1, 1, "Е\r\n202"}, {"211", 2, 5, "E-\r211"}, {"330", 4, 1, "E330"}}));
+}
+
 TEST(Encodings, LoneSurrogatesAndHalfUnitsAreSeparators)
 {
     // A high surrogate with no low half, a low one alone, and half a code unit at the end.
@@ -248,22 +361,110 @@ TEST(Encodings, InvalidUtf8ChoosesWindows1251)
     EXPECT_EQ(hits, (std::vector<Hit>{{"330", 1, 11, "Е330"}}));
 }
 
-TEST(Encodings, OnlyTheFirst64KiBDecide)
+// The codes of the mentions in bytes, in order.
+std::vector<std::string> codesOf(std::string_view bytes, std::string *charset = nullptr)
 {
-    // Valid UTF-8 throughout the window, a Windows-1251 byte after it: still UTF-8, and the
-    // bad byte separates words.
-    std::string text(Decoder::kDetectionWindow - 1, 'x');
-    text += " \xC5"
-            "330 E102";
-    std::string encoding;
-    EXPECT_EQ(scanBytes(text, 0, nullptr, &encoding),
-              (std::vector<Hit>{{"102", 1, Decoder::kDetectionWindow + 6, "E102"}}));
-    EXPECT_EQ(encoding, "UTF-8");
-    // A two-byte character cut by the window's end is still valid UTF-8.
-    std::string cut(Decoder::kDetectionWindow - 1, 'x');
-    cut += "Е E330";
-    EXPECT_EQ(scanBytes(cut, 0, nullptr, &encoding).size(), 1u);
-    EXPECT_EQ(encoding, "UTF-8");
+    std::vector<std::string> codes;
+    for (const Hit &hit : scanBytes(bytes, 0, nullptr, charset))
+        codes.push_back(hit.code);
+    return codes;
+}
+
+TEST(Encodings, EachLineIsDecidedOnItsOwn)
+{
+    // A UTF-8 text with one Windows-1251 line after 64 KiB: each line read in its own charset.
+    std::string text;
+    while (text.size() < 70000)
+        text += "Состав: сахар, Е330, вода.\n";
+    text += "\xCA\xF0\xE0\xF1\xE8\xF2\xE5\xEB\xFC \xC5"
+            "102\r\nи Е211\n";
+    std::string charset;
+    const auto codes = codesOf(text, &charset);
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(codes.end() - 2, codes.end()),
+              (std::vector<std::string>{"102", "211"}));
+    EXPECT_EQ(charset, "UTF-8+CP1251");
+    EXPECT_EQ(codesOf("E330 \xC5"
+                      "102 caf\xC3\xA9",
+                      &charset),
+              (std::vector<std::string>{"330", "102"}));
+    EXPECT_EQ(charset, "CP1251");
+    EXPECT_EQ(codesOf("E330\n", &charset), std::vector<std::string>{"330"});
+    EXPECT_EQ(charset, "UTF-8");
+}
+
+TEST(Encodings, ALongLineIsDecidedIn64KiBPieces)
+{
+    // One line of 192 KiB: the pieces [0, 65536) and [65536, 131072) are decided apart, so a
+    // UTF-8 mention and a Windows-1251 one count only when their piece is read in their own.
+    std::string line(3 * 65536, ' ');
+    const auto put = [&](std::size_t at, std::string_view mention) {
+        line.replace(at, mention.size(), mention);
+    };
+    put(32768 - 30, "Е102"); // UTF-8, in a piece with Windows-1251 bytes: lost
+    put(32768 + 10, "\xC5"   // Windows-1251
+                    "330");
+    put(65536 - 10, "\xC5"
+                    "110");
+    put(65536 + 2, "Е211"); // UTF-8, in a piece of UTF-8 alone
+    line += "\n";
+    std::string charset;
+    EXPECT_EQ(codesOf(line, &charset), (std::vector<std::string>{"330", "110", "211"}));
+    EXPECT_EQ(charset, "UTF-8+CP1251");
+    // A character cut by a piece's end goes on in the next.
+    std::string cut(65535, ' ');
+    cut += "Е211 ";
+    EXPECT_EQ(codesOf(cut, &charset), std::vector<std::string>{"211"});
+    EXPECT_EQ(charset, "UTF-8");
+}
+
+// Text in one of the 8-bit Cyrillic charsets, through the inverse of its table.
+std::string encode8(std::u32string_view text, const ByteCharset &charset)
+{
+    std::string bytes;
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const auto at = std::find(charset.upper.begin(), charset.upper.end(), c);
+        EXPECT_NE(at, charset.upper.end())
+            << charset.name << " lacks U+" << std::hex << unsigned(c);
+        bytes += static_cast<char>(0x80 + (at - charset.upper.begin()));
+    }
+    return bytes;
+}
+
+TEST(Encodings, The8BitCharsetIsToldFromTheText)
+{
+    struct Text
+    {
+        const char *name;
+        std::u32string text;
+        bool ukrainian; // letters KOI8-R and CP866 lack
+    };
+    const Text texts[] = {
+        {"label", U"Состав: вода, сахар, регулятор кислотности Е330, консервант Е211.\n", false},
+        {"short", U"Краситель Е102\n", false},
+        {"ukrainian", U"Склад: цукор, вода, барвник Е129, консервант Е211, стабілізатор Е412.\n",
+         true},
+        {"lines",
+         U"Пищевая ценность на 100 г: белки 1 г, углеводы 12 г.\r\nХранить при температуре не "
+         U"выше 25 градусов. Содержит Е330 и Е102.\r\n",
+         false},
+    };
+    for (const ByteCharset &charset : ByteCharsets()) {
+        for (const Text &text : texts) {
+            if (text.ukrainian && (charset.name == "KOI8-R" || charset.name == "CP866"))
+                continue;
+            std::string read;
+            std::vector<Hit> hits = scanBytes(encode8(text.text, charset), 0, nullptr, &read);
+            EXPECT_EQ(read, charset.name) << text.name;
+            ASSERT_FALSE(hits.empty()) << charset.name << " " << text.name;
+            EXPECT_EQ(hits.back().text, ToUtf8(std::u32string(1, U'Е')) + hits.back().code)
+                << charset.name << " " << text.name;
+        }
+    }
 }
 
 TEST(Encodings, InvalidBytesSeparateWordsAndNeverEndTheScan)
@@ -315,7 +516,7 @@ std::u32string labelText()
     const std::u32string parts[] = {
         U"Состав: вода, сахар, регулятор кислотности Е330, краситель E-110 (Sunset Yellow), ",
         U"консервант е 211, INS 160a(ii), E160d; стабилизатор E\u00A0412, E1002, 330 г.\n",
-        U"Ingredients: water, sugar, acid E-330, colour e\u2011102 and E150c.\r\n",
+        U"Ingredients: water \U0001F4A7, sugar, acid E-330, colour e\u2011102 and E150c.\r\n",
     };
     std::u32string text;
     for (int k = 0; text.size() < 3 * MentionScanner::kBlock; ++k)

@@ -18,7 +18,9 @@
 # counts them with the same expression, its look-arounds made into characters (compiled
 # before the clock runs); korvena-cli
 # prints the report of each distinct additive, after finding every mention too, and the
-# scanner's own count comes from korvena_scan_count. The limits: `cat >/dev/null`, `wc -l`,
+# scanner's own count comes from korvena_scan_count, which is also timed alone: the scan on
+# UTF-8 bytes, and (--code-points) the same text decoded whole and scanned as code points, as
+# every charset but UTF-8 is. The limits: `cat >/dev/null`, `wc -l`,
 # and read() with memchr to every line feed (korvena_line_feeds).
 # Usage: tools/bench-scan.sh BUILD-FOLDER [MIB [ROUNDS]]   (a release build; bench_scan runs it)
 # BENCH_CORE chooses the core (default 2).
@@ -67,6 +69,8 @@ for text in "${texts[@]}"; do
     run[$text,korvena-cli text]="$cli scan --format text $file"
     run[$text,rg -o -P]="rg -j1 -a -o -P -E ${rgEncoding[$text]} --no-filename --no-line-number $pcre $file"
     run[$text,ugrep -a -o -P]="ugrep -J1 -a -o -P ${ugrepEncoding[$text]} $pcre $file"
+    run[$text,scan on bytes]="$build/bench/korvena_scan_count $file"
+    run[$text,scan on code points]="$build/bench/korvena_scan_count --code-points $file"
     run[$text,cat]="cat $file"
     run[$text,wc -l]="wc -l $file"
     run[$text,read + memchr]="$build/bench/korvena_line_feeds $file"
@@ -79,8 +83,8 @@ run[utf8,grep -o -P]="grep -a -o -P $pcre $work/utf8.txt"
 run[utf8,Hyperscan]="$build/bench/korvena_hyperscan_count $work/hyperscan.db $work/utf8.txt"
 count[utf8,grep -o -P]="${run[utf8,grep -o -P]}"
 count[utf8,Hyperscan]="${run[utf8,Hyperscan]}"
-programs=("korvena-cli codes" "korvena-cli text" "rg -o -P" "ugrep -a -o -P" "grep -o -P" Hyperscan
-          cat "wc -l" "read + memchr")
+programs=("korvena-cli codes" "korvena-cli text" "scan on bytes" "scan on code points" "rg -o -P"
+          "ugrep -a -o -P" "grep -o -P" Hyperscan cat "wc -l" "read + memchr")
 
 echo "mentions in $size MiB of label text:"
 declare -A wrong

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Drives the decoder and the mention scanner with arbitrary bytes, checking what must always
-// hold: every mention lies in the decoded text exactly where it is reported, spells a mention,
-// stands as a whole word and names the catalogue code its parts name; feeding the bytes in
-// pieces gives the same mentions as one read; and the scan on UTF-8 bytes, with every vector
-// kernel and the scalar one, gives the mentions of the scan of decoded code points. Input: one
-// byte choosing the encoding, one the piece size, then the text.
+// hold: every mention lies in the decoded text exactly where it is reported; the mentions are
+// exactly those a slow reading of the rule finds (an expression for the spelling, the context
+// by hand), naming the same codes; feeding the bytes in pieces gives the same mentions as one
+// read; and the scan on UTF-8 bytes, with every vector kernel and the scalar one, gives the
+// mentions of the scan of decoded code points. Input: one byte choosing the encoding, one the
+// piece size, then the text.
 #include "catalogue.h"
 #include "classes.h"
 #include "decoder.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ struct Hit
     std::uint64_t line;
     std::uint64_t column;
     std::u32string text;
+    std::string code; // as read
     bool operator==(const Hit &) const = default;
 };
 
@@ -74,7 +77,7 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
     std::vector<Hit> hits;
     TextScanner scanner(
         [&](const Mention &m) {
-            hits.push_back({m.record, m.line, m.column, std::u32string(m.text)});
+            hits.push_back({m.record, m.line, m.column, std::u32string(m.text), m.code.text()});
         },
         converterFor(choice));
     if (!onBytes)
@@ -85,68 +88,180 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
     return hits;
 }
 
-bool isSeparator(char32_t c)
+// ---- The rule, read slowly and on its own: an expression for the spelling, the rest by hand --
+
+// Blanks, dashes and line breaks, as the rule lists them.
+constexpr std::wstring_view kBlanks = L" \t\u00A0\u00AD\u200B\u200C\u200D\u202F\u205F\u2060\u3000"
+                                      L"\uFEFF\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007"
+                                      L"\u2008\u2009\u200A";
+constexpr std::wstring_view kDashes = L"-\u2010\u2011\u2012\u2013\u2014\u2015\u2212\uFE63\uFF0D";
+
+bool in(std::wstring_view set, char32_t c)
 {
-    return std::u32string_view(U"-\u2010\u2011\u2012\u2013\u2212 \u00A0\u202F").find(c) !=
-           std::u32string_view::npos;
+    return set.find(static_cast<wchar_t>(c)) != std::wstring_view::npos;
 }
 
-// Reads a text by the rules, independently of the scanner: whether it spells a mention, all of
-// it, and which code that mention names ("" for none).
-bool spells(std::u32string_view text, std::string &code)
+// Prefix, gap of four at most, three or four digits, a letter, a numeral: the spelling alone.
+const std::wregex &spelling()
 {
-    std::size_t p = 0;
-    const auto at = [&](std::size_t k) -> char32_t { return k < text.size() ? text[k] : 0; };
-    const auto lower = [&](std::size_t k) { return at(k) | 0x20; };
-    if (lower(0) == U'e' || lower(0) == U'\u0435')
-        p = 1;
-    else if (lower(0) == U'i' && lower(1) == U'n' && lower(2) == U's')
-        p = 3;
-    if (p == 0)
-        return false;
-    if (isSeparator(at(p)))
-        ++p;
-    std::string number;
-    while (at(p) >= U'0' && at(p) <= U'9')
-        number += static_cast<char>(at(p++));
-    if (number.size() < 3 || number.size() > 4 || number[0] == '0')
-        return false;
-    char letter = 0;
-    if (lower(p) >= U'a' && lower(p) <= U'z')
-        letter = static_cast<char>(lower(p++));
-    const std::u32string_view rest = text.substr(std::min(p, text.size()));
-    if (!(rest.empty() || rest == U"(i)" || rest == U"(ii)" || rest == U"(iii)" ||
-          rest == U"(iv)" || rest == U"(v)"))
-        return false;
-    if (letter && FindRecord(number + letter))
-        code = number + letter;
-    else
-        code = FindRecord(number) ? number : "";
-    return true;
+    // kDashes starts with '-', which in a class must be escaped.
+    static const std::wregex expression(
+        std::wstring(L"(?:[EeЕеＥｅ]|[Ii][Nn][Ss])([") + std::wstring(kBlanks) + L"\\" +
+        std::wstring(kDashes) +
+        L"\r\n]{0,4})([0-9０-９]{3,4})(?![0-9０-９])([A-Za-zＡ-Ｚａ-ｚАаСсДдЕе]?)"
+        L"(\\((?:iii|ii|iv|i|v)\\))?");
+    return expression;
 }
 
-// Every mention of the text, found the slow way: at each word start the longest text that
-// spells a mention and ends a word, then on after it.
-std::vector<std::pair<std::size_t, std::size_t>> slowMentions(const std::u32string &text)
+char32_t lowered(char32_t c)
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= U'А' && c <= U'Я'))
+        return c + 32;
+    if (c >= U'Ѐ' && c <= U'Џ')
+        return c + 80;
+    return c == U'Ә' ? U'ә' : c;
+}
+
+struct SlowText
+{
+    const std::u32string &text;
+
+    char32_t at(std::size_t p) const { return p < text.size() ? text[p] : 0; }
+
+    bool joins(std::size_t p) const
+    {
+        const char32_t c = at(p);
+        return IsLetterOrDigit(c) || c == U'@' || c == U'_' ||
+               (c == U'.' && IsLetterOrDigit(at(p + 1)));
+    }
+
+    // The lower-case word of letters and digits that starts at p, up to `most` long.
+    std::u32string wordAt(std::size_t p, std::size_t most) const
+    {
+        std::u32string word;
+        while (word.size() < most && IsLetterOrDigit(at(p + word.size())))
+            word += lowered(at(p + word.size()));
+        return word;
+    }
+
+    bool unitAfter(std::size_t p) const
+    {
+        for (std::size_t blanks = 0; blanks < 2 && in(kBlanks, at(p)) && at(p) != U'\u00AD';
+             ++blanks)
+            ++p;
+        if (at(p) == U'%')
+            return true;
+        const std::u32string word = wordAt(p, 5);
+        for (const char32_t *unit :
+             {U"iu", U"ме", U"mg", U"мг", U"mcg", U"мкг", U"µg", U"μg", U"g", U"г", U"kg", U"кг",
+              U"ml", U"мл", U"kcal", U"ккал", U"kj", U"кдж"})
+            if (word == unit)
+                return true;
+        return false;
+    }
+
+    bool vitaminBefore(std::size_t start) const
+    {
+        std::size_t p = start;
+        while (start - p < 3 && p > 0 &&
+               (in(kBlanks, text[p - 1]) || text[p - 1] == U'\n' || text[p - 1] == U'\r'))
+            --p;
+        if (p == start)
+            return false;
+        std::size_t first = p;
+        while (first > 0 && IsLetterOrDigit(text[first - 1]))
+            --first;
+        if (p - first == 0 || p - first >= 12)
+            return false;
+        const std::u32string word = wordAt(first, 12);
+        for (const std::u32string_view stem : {U"vitamin", U"витамин", U"вітамін", U"дәрумен"})
+            if (word.starts_with(stem))
+                return true;
+        return false;
+    }
+
+    bool freeBefore(std::size_t start) const
+    {
+        if (start == 0)
+            return true;
+        const char32_t c = text[start - 1];
+        return !IsLetterOrDigit(c) && c != U'@' && c != U'_' &&
+               !(c == U'.' && start >= 2 && IsLetterOrDigit(text[start - 2]));
+    }
+
+    // The length of the mention at `start`, 0 for none, and the code it names ("" for none).
+    std::size_t mentionAt(std::size_t start, std::string &code) const
+    {
+        if (!freeBefore(start) || vitaminBefore(start))
+            return 0;
+        std::wstring wide;
+        for (std::size_t k = start; k < std::min(text.size(), start + 24); ++k)
+            wide += static_cast<wchar_t>(text[k]);
+        std::wsmatch parts;
+        if (!std::regex_search(wide, parts, spelling(), std::regex_constants::match_continuous))
+            return 0;
+        // The gap: one dash and one line break (CR LF is one) at most.
+        const std::wstring gap = parts[1].str();
+        std::size_t dashes = 0;
+        std::size_t breaks = 0;
+        for (std::size_t k = 0; k < gap.size(); ++k) {
+            dashes += in(kDashes, static_cast<char32_t>(gap[k]));
+            breaks += (gap[k] == L'\n' && !(k > 0 && gap[k - 1] == L'\r')) || gap[k] == L'\r';
+        }
+        const std::wstring digits = parts[2].str();
+        if (dashes > 1 || breaks > 1 || digits[0] == L'0' || digits[0] == L'０')
+            return 0;
+        std::size_t length = static_cast<std::size_t>(parts.length(0));
+        if (parts[4].matched && joins(start + length))
+            length -= static_cast<std::size_t>(parts.length(4)); // the numeral is dropped
+        if (joins(start + length) || unitAfter(start + length))
+            return 0;
+        unsigned number = 0;
+        for (const wchar_t d : digits)
+            number = number * 10 + static_cast<unsigned>(d >= L'０' ? d - L'０' : d - L'0');
+        std::string letter;
+        if (parts[3].matched && parts.length(3) == 1) {
+            const wchar_t c = parts[3].str()[0];
+            if (c >= L'Ａ' && c <= L'Ｚ')
+                letter = static_cast<char>('a' + (c - L'Ａ'));
+            else if (c >= L'ａ' && c <= L'ｚ')
+                letter = static_cast<char>('a' + (c - L'ａ'));
+            else if (c == L'А' || c == L'а')
+                letter = "a";
+            else if (c == L'С' || c == L'с')
+                letter = "c";
+            else if (c == L'Д' || c == L'д')
+                letter = "d";
+            else if (c == L'Е' || c == L'е')
+                letter = "e";
+            else
+                letter = static_cast<char>(c | 0x20);
+        }
+        const std::string plain = std::to_string(number);
+        code = !letter.empty() && FindRecord(plain + letter)
+                   ? plain + letter
+                   : (FindRecord(plain) ? plain : "?" + plain + letter);
+        return length;
+    }
+};
+
+// Every mention of the text, found the slow way: at each position the mention the rule reads
+// there, then on after it.
+std::vector<std::pair<std::size_t, std::size_t>> slowMentions(const std::u32string &text,
+                                                              std::vector<std::string> &codes)
 {
     std::vector<std::pair<std::size_t, std::size_t>> found;
+    const SlowText slow{text};
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t taken = 0;
-        if (pos == 0 || !IsLetterOrDigit(text[pos - 1])) {
-            for (std::size_t length = std::min<std::size_t>(15, text.size() - pos); length > 0;
-                 --length) {
-                std::string code;
-                const std::size_t end = pos + length;
-                if (spells(std::u32string_view(text).substr(pos, length), code) &&
-                    (end == text.size() || !IsLetterOrDigit(text[end]))) {
-                    found.emplace_back(pos, length);
-                    taken = length;
-                    break;
-                }
-            }
+        std::string code;
+        if (const std::size_t length = slow.mentionAt(pos, code)) {
+            found.emplace_back(pos, length);
+            codes.push_back(code);
+            pos += length;
+        } else {
+            ++pos;
         }
-        pos += taken ? taken : 1;
     }
     return found;
 }
@@ -176,10 +291,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     decoder.finish();
     std::vector<std::pair<std::size_t, std::size_t>> reported;
     std::vector<std::size_t> lineStarts = {0};
-    for (std::size_t k = 0; k < decoded.text.size(); ++k)
-        if (decoded.text[k] == U'\n')
+    for (std::size_t k = 0; k < decoded.text.size(); ++k) {
+        // A line ends at LF, CR, or CR LF.
+        if (decoded.text[k] == U'\r' && k + 1 < decoded.text.size() && decoded.text[k + 1] == U'\n')
+            ++k;
+        if (decoded.text[k] == U'\n' || decoded.text[k] == U'\r')
             lineStarts.push_back(k + 1);
+    }
 
+    std::vector<std::string> codes;
+    const auto expected = slowMentions(decoded.text, codes);
     for (const Hit &hit : whole) {
         require(hit.record == nullptr ||
                 (hit.record >= CatalogueTable.data() &&
@@ -188,14 +309,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t start = lineStarts[hit.line - 1] + hit.column - 1;
         require(start + hit.text.size() <= decoded.text.size());
         require(decoded.text.compare(start, hit.text.size(), hit.text) == 0);
-        require(start == 0 || !IsLetterOrDigit(decoded.text[start - 1]));
-        const std::size_t end = start + hit.text.size();
-        require(end == decoded.text.size() || !IsLetterOrDigit(decoded.text[end]));
-        std::string code;
-        require(spells(hit.text, code) && code == (hit.record ? hit.record->code : ""));
         reported.emplace_back(start, hit.text.size());
     }
-    // And no mention is missed.
-    require(reported == slowMentions(decoded.text));
+    // No mention is missed, none is made up, each names what the slow reading names.
+    require(reported == expected);
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+        const Hit &hit = whole[k];
+        require(codes[k] == (hit.record ? std::string(hit.record->code) : "?" + hit.code));
+    }
     return 0;
 }

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+#include "charsets.h"
+
+#include "utf16.h"
+#include "utf8.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvena::scan {
+namespace {
+
+constexpr ByteCharset kCharsets[] = {
+#include "charsets.inc"
+};
+static_assert(std::size(kCharsets) == kByteCharsetCount);
+
+class ByteConverter final : public Converter
+{
+public:
+    explicit ByteConverter(const ByteCharset &charset) : charset_(charset) {}
+
+    Result convert(std::span<const unsigned char> in, std::span<char32_t> out, bool) override
+    {
+        const std::size_t count = std::min(in.size(), out.size());
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = in[i] < 0x80 ? in[i] : charset_.upper[in[i] - 0x80];
+        return {count, count};
+    }
+
+private:
+    const ByteCharset &charset_;
+};
+
+class Utf16MarkedConverter final : public Converter
+{
+public:
+    Result convert(std::span<const unsigned char> in, std::span<char32_t> out, bool end) override
+    {
+        std::size_t mark = 0;
+        if (!chosen_) {
+            if (in.size() < 2 && !end)
+                return {0, 0};
+            const bool little = in.size() >= 2 && in[0] == 0xFF && in[1] == 0xFE;
+            const bool big = in.size() >= 2 && in[0] == 0xFE && in[1] == 0xFF;
+            chosen_ = MakeUtf16Converter(little ? std::endian::little : std::endian::big);
+            mark = little || big ? 2 : 0;
+        }
+        const Result result = chosen_->convert(in.subspan(mark), out, end);
+        return {result.consumed + mark, result.produced};
+    }
+
+private:
+    std::unique_ptr<Converter> chosen_;
+};
+
+// How often each letter stands in Russian and Ukrainian text, per thousand letters, lower case
+// а to я, then ё, і, ї, є, ґ, ў.
+constexpr double kLetterFrequency[32] = {
+    80.1, 15.9, 45.4, 17.0, 29.8, 84.5, 9.4, 16.5, 73.5, 12.1, 34.9, 44.0, 32.1, 67.0, 109.7, 28.1,
+    47.3, 54.7, 62.6, 26.2, 2.6,  9.7,  4.8, 14.4, 7.3,  3.6,  0.4,  19.0, 17.4, 3.2,  6.4,   20.1};
+
+// The likelihood of a code point as the reading of a byte of 0x80 or above, per thousand.
+double likelihood(char32_t c)
+{
+    if (c >= U'\u0430' && c <= U'\u044F')
+        return kLetterFrequency[c - U'\u0430'];
+    if (c == U'\u0415')
+        return kLetterFrequency[5]; // the capital Е of every additive code, as often as е
+    if (c >= U'\u0410' && c <= U'\u042F')
+        return kLetterFrequency[c - U'\u0410'] * 0.1; // capitals start words, a few of them
+    switch (c) {
+    case U'\u0451': // ё
+    case U'\u0454': // є
+    case U'\u0457': // ї
+        return 3.0;
+    case U'\u0456': // і
+        return 20.0;
+    case U'\u0491': // ґ
+    case U'\u045E': // ў
+    case U'\u0401':
+    case U'\u0404':
+    case U'\u0406':
+    case U'\u0407':
+        return 0.5;
+    case U'\u00A0': // no-break space
+    case U'\u00AB': // «
+    case U'\u00BB': // »
+    case U'\u2013': // –
+    case U'\u2014': // —
+    case U'\u2116': // №
+    case U'\u00B0': // °
+    case U'\u2026': // …
+    case U'\u201C':
+    case U'\u201D':
+    case U'\u201E':
+    case U'\u2019':
+        return 2.0;
+    default:
+        return 0.001; // box drawing, controls, letters of other scripts, undefined bytes
+    }
+}
+
+// Each charset's score for each byte of 0x80 and above: the logarithm of its likelihood.
+const std::array<std::array<double, 128>, kByteCharsetCount> &byteScores()
+{
+    static const auto scores = [] {
+        std::array<std::array<double, 128>, kByteCharsetCount> built{};
+        for (std::size_t k = 0; k < kByteCharsetCount; ++k)
+            for (std::size_t b = 0; b < 128; ++b)
+                built[k][b] = std::log(likelihood(kCharsets[k].upper[b]));
+        return built;
+    }();
+    return scores;
+}
+
+std::string folded(std::string_view name)
+{
+    std::string key;
+    for (const char c : name) {
+        if (c != '-' && c != '_')
+            key += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return key;
+}
+
+// Every spelling of the charsets read by tables here, folded, and which one it names.
+struct Alias
+{
+    std::string_view folded;
+    std::size_t charset;
+};
+constexpr Alias kAliases[] = {
+    {"CP1251", 0},       {"WINDOWS1251", 0},  {"MSCYRL", 0},   {"KOI8R", 1},    {"CSKOI8R", 1},
+    {"KOI8", 1},         {"CP866", 2},        {"IBM866", 2},   {"866", 2},      {"CSIBM866", 2},
+    {"ISO88595", 3},     {"ISO885951988", 3}, {"CYRILLIC", 3}, {"ISOIR144", 3}, {"MACCYRILLIC", 4},
+    {"XMACCYRILLIC", 4}, {"CP10007", 4},
+};
+
+} // namespace
+
+std::span<const ByteCharset> ByteCharsets()
+{
+    return kCharsets;
+}
+
+std::unique_ptr<Converter> MakeByteConverter(const ByteCharset &charset)
+{
+    return std::make_unique<ByteConverter>(charset);
+}
+
+std::unique_ptr<Converter> MakeUtf16MarkedConverter()
+{
+    return std::make_unique<Utf16MarkedConverter>();
+}
+
+std::unique_ptr<Converter> OpenEncoding(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    const std::string key = folded(name);
+    if (key == "UTF8" || key == "CP65001")
+        return MakeUtf8Converter();
+    if (key == "UTF16LE" || key == "UCS2LE")
+        return MakeUtf16Converter(std::endian::little);
+    if (key == "UTF16BE" || key == "UCS2BE")
+        return MakeUtf16Converter(std::endian::big);
+    if (key == "UTF16" || key == "UCS2")
+        return MakeUtf16MarkedConverter();
+    for (const Alias &alias : kAliases) {
+        if (key == alias.folded)
+            return MakeByteConverter(kCharsets[alias.charset]);
+    }
+    return OpenPlatformConverter(name);
+}
+
+std::string FoldedEncodingName(std::string_view name)
+{
+    return folded(name);
+}
+
+void CharsetGuess::add(std::span<const unsigned char> bytes)
+{
+    const auto &scores = byteScores();
+    for (const unsigned char byte : bytes) {
+        if (byte < 0x80)
+            continue;
+        ++evidence_;
+        for (std::size_t k = 0; k < scores_.size(); ++k)
+            scores_[k] += scores[k][byte - 0x80];
+    }
+}
+
+const ByteCharset &CharsetGuess::best() const
+{
+    // A small lead for the commonest: a line or two of capitals cannot tell the others apart.
+    std::size_t best = 0;
+    double bestScore = scores_[0] + 3.0;
+    for (std::size_t k = 1; k < scores_.size(); ++k) {
+        if (scores_[k] > bestScore) {
+            best = k;
+            bestScore = scores_[k];
+        }
+    }
+    return kCharsets[best];
+}
+
+} // namespace korvena::scan
