@@ -105,7 +105,10 @@ TEST(Input, ALineIsReportedOnceItHasCome)
         {"\xFF\xFE" + utf16le("E330\n"), utf16le("E102\n")},
         {utf16le("E330\n"), utf16le("E102\n")},
     };
-    for (const auto &[first, second] : lines) {
+    // Named references, not a structured binding: clang 14 lets no lambda capture one.
+    for (const auto &pair : lines) {
+        const std::string &first = pair.first;
+        const std::string &second = pair.second;
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
         ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<long>(first.size()));
