@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "decoder.h"
 
+#include "simd_blocks.h"
 #include "utf16.h"
 #include "utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -49,6 +51,25 @@ Guess looksUtf16(std::span<const unsigned char> bytes, bool little)
 bool isLineEnd(unsigned char byte)
 {
     return byte == '\n' || byte == '\r';
+}
+
+// The index of the first LF or CR of the bytes, or their size: eight bytes a step, as a line
+// runs for hundreds of bytes and every byte of the text passes here.
+std::size_t lineEndIn(std::span<const unsigned char> bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    std::size_t k = 0;
+    for (; k + 8 <= bytes.size(); k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + k, 8);
+        if (hasZero(word ^ (ones * '\n')) | hasZero(word ^ (ones * '\r')))
+            break;
+    }
+    while (k < bytes.size() && !isLineEnd(bytes[k]))
+        ++k;
+    return k;
 }
 
 } // namespace
@@ -160,7 +181,7 @@ void Decoder::start(bool end)
 void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 {
     while (!bytes.empty()) {
-        const auto lineEnd = std::find_if(bytes.begin(), bytes.end(), isLineEnd);
+        const auto lineEnd = bytes.begin() + static_cast<std::ptrdiff_t>(lineEndIn(bytes));
         std::size_t take = static_cast<std::size_t>(lineEnd - bytes.begin());
         bool whole = lineEnd != bytes.end();
         if (whole)
@@ -191,7 +212,7 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 
 void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end)
 {
-    const std::size_t valid = validUtf8Prefix(line);
+    const std::size_t valid = ValidUtf8Length(line);
     std::size_t carried = 0;
     if (valid < line.size() && cut &&
         decodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "simd_blocks.h"
 
+#include "utf8.h"
+
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace korvena::scan {
@@ -50,6 +54,45 @@ const BlockKernel &ActiveKernel()
 void SetActiveKernel(const BlockKernel &kernel)
 {
     active() = kernel;
+}
+
+std::uint64_t ClassifyBytes(ClassifyBlock classify, const unsigned char *p, std::size_t length,
+                            ByteMasks &masks)
+{
+    if (length == kBlockBytes) {
+        classify(p, masks);
+        return ~std::uint64_t{0};
+    }
+    unsigned char padded[kBlockBytes] = {};
+    std::memcpy(padded, p, length);
+    classify(padded, masks);
+    return (std::uint64_t{1} << length) - 1;
+}
+
+std::size_t ValidUtf8Length(std::span<const unsigned char> bytes)
+{
+    const ClassifyBlock classify = active().classify;
+    // Each lead byte has its continuation bytes and no other byte is one; anything else (four-
+    // byte characters, the leads E0 and ED whose second byte has a narrower range, bad bytes)
+    // is left to the byte-by-byte reading.
+    LeadsBefore leadsBefore;
+    ByteMasks m;
+    for (std::size_t at = 0; at < bytes.size(); at += kBlockBytes) {
+        const std::uint64_t valid =
+            ClassifyBytes(classify, bytes.data() + at, std::min(kBlockBytes, bytes.size() - at), m);
+        if (!IsRegularUtf8(m, valid, leadsBefore))
+            return validUtf8Prefix(bytes);
+    }
+    // A character the end cuts off is not counted.
+    std::size_t lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 3 && (bytes[lead - 1] & 0xC0) == 0x80)
+        --lead;
+    if (lead > 0 && bytes[lead - 1] >= 0xC0) {
+        const std::size_t needed = bytes[lead - 1] >= 0xE0 ? 3 : 2;
+        if (bytes.size() - (lead - 1) < needed)
+            return lead - 1;
+    }
+    return bytes.size();
 }
 
 void ClassifyBlockScalar(const unsigned char *block, ByteMasks &masks)

@@ -34,6 +34,24 @@ struct ByteMasks
     bool operator==(const ByteMasks &) const = default;
 };
 
+// Whether a block (its first `valid` bits) is UTF-8 of one- to three-byte characters with no
+// range to check after the lead: each lead has its continuation bytes and no other byte is
+// one. `before` carries the leads of the block before into the next.
+struct LeadsBefore
+{
+    std::uint64_t lead2 = 0;
+    std::uint64_t lead3 = 0;
+};
+inline bool IsRegularUtf8(const ByteMasks &m, std::uint64_t valid, LeadsBefore &before)
+{
+    const std::uint64_t expected = (m.lead2 << 1) | (m.lead3 << 1) | (m.lead3 << 2) |
+                                   (before.lead2 >> 63) | (before.lead3 >> 63) |
+                                   ((before.lead3 >> 63) << 1) | ((before.lead3 >> 62) & 1);
+    const std::uint64_t irregular = m.nonAscii & ~m.continuation & ~m.lead2 & ~m.lead3;
+    before = {m.lead2, m.lead3};
+    return irregular == 0 && m.continuation == (expected & valid);
+}
+
 using ClassifyBlock = void (*)(const unsigned char *block, ByteMasks &masks);
 
 struct BlockKernel
@@ -42,12 +60,21 @@ struct BlockKernel
     ClassifyBlock classify;
 };
 
+// Classifies the `length` (1 to 64) bytes at p, a short block as if zeros followed it; returns
+// the bits of the bytes there are.
+std::uint64_t ClassifyBytes(ClassifyBlock classify, const unsigned char *p, std::size_t length,
+                            ByteMasks &masks);
+
 // The kernels this processor can run, fastest first; the scalar one is always last.
 std::span<const BlockKernel> AvailableKernels();
 
 // The kernel in use: the first available, unless a test chose another.
 const BlockKernel &ActiveKernel();
 void SetActiveKernel(const BlockKernel &kernel);
+
+// How many bytes from the start are whole, valid UTF-8 characters: validUtf8Prefix() (utf8.h),
+// the same answer, with the vector kernel over text of one- to three-byte characters.
+std::size_t ValidUtf8Length(std::span<const unsigned char> bytes);
 
 // The reference kernel, one byte at a time.
 void ClassifyBlockScalar(const unsigned char *block, ByteMasks &masks);

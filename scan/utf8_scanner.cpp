@@ -107,33 +107,19 @@ bool Utf8Scanner::classify(std::size_t from, std::size_t stop)
         if (b == 0xC2 || b == 0xE2 || b == 0xE3 || b == 0xEF)
             gapLeadBefore |= std::uint64_t{1} << (64 - k);
     }
-    std::uint64_t lead2Before = 0, lead3Before = 0;
+    LeadsBefore leadsBefore;
     bool regular = true;
 
     ScanPosition at = position_;
-    unsigned char padded[kBlockBytes];
     ByteMasks m;
     for (std::size_t block = from; block < stop; block += kBlockBytes) {
-        const std::size_t length = std::min(kBlockBytes, stop - block);
-        if (length == kBlockBytes) {
-            classifyBlock(buffer_.data() + block, m);
-        } else {
-            std::memset(padded, 0, sizeof padded);
-            std::memcpy(padded, buffer_.data() + block, length);
-            classifyBlock(padded, m);
-        }
-        const std::uint64_t valid = below(static_cast<unsigned>(length));
+        const std::uint64_t valid = ClassifyBytes(classifyBlock, buffer_.data() + block,
+                                                  std::min(kBlockBytes, stop - block), m);
 
         // UTF-8 of one to three bytes with no range to check after the lead: each lead has its
         // continuation bytes and no other byte is one. Anything else (four-byte characters,
         // E0 and ED, bad bytes) is checked byte by byte below.
-        const std::uint64_t expected = (m.lead2 << 1) | (m.lead3 << 1) | (m.lead3 << 2) |
-                                       (lead2Before >> 63) | (lead3Before >> 63) |
-                                       ((lead3Before >> 63) << 1) | ((lead3Before >> 62) & 1);
-        const std::uint64_t irregular = m.nonAscii & ~m.continuation & ~m.lead2 & ~m.lead3;
-        regular = regular && irregular == 0 && m.continuation == (expected & valid);
-        lead2Before = m.lead2;
-        lead3Before = m.lead3;
+        regular = IsRegularUtf8(m, valid, leadsBefore) && regular;
 
         BlockCounts counts;
         counts.index = at.index;

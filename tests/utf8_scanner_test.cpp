@@ -73,6 +73,28 @@ TEST(BlockKernels, GiveTheScalarMasksOnEveryByte)
     }
 }
 
+TEST(BlockKernels, FindTheValidUtf8ThatTheDecoderFinds)
+{
+    KernelGuard guard;
+    // Pieces of every length class, cut anywhere, bad bytes and four-byte characters among them.
+    static const char *const kPieces[] = {
+        "a",    "я",    "€", "Ｅ", "😀", "\xED\x9F\xBF", "\xE0\xA0\x80", "\xC0\xAF", "\xED\xA0\x80",
+        "\xFF", "\x80", "\n"};
+    Random random;
+    for (const BlockKernel &kernel : AvailableKernels()) {
+        SetActiveKernel(kernel);
+        for (int n = 0; n < 300; ++n) {
+            std::string text;
+            const std::size_t pieces = random.next() % 120;
+            for (std::size_t k = 0; k < pieces; ++k)
+                text += kPieces[random.next() % (n % 2 ? std::size(kPieces) : 5)];
+            text.resize(text.size() - random.next() % (text.size() < 3 ? 1 : 3));
+            EXPECT_EQ(ValidUtf8Length(bytesOf(text)), validUtf8Prefix(bytesOf(text)))
+                << kernel.name << " " << n;
+        }
+    }
+}
+
 TEST(BlockKernels, ScalarMasksMeanWhatTheySay)
 {
     // Bytes 0..15: E 3 3 0 CR LF D0 95 - 1 EF BC 91 space s 9, then spaces.
