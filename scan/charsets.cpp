@@ -65,10 +65,11 @@ double likelihood(char32_t c)
 {
     if (c >= U'\u0430' && c <= U'\u044F')
         return kLetterFrequency[c - U'\u0430'];
-    if (c == U'\u0415')
-        return kLetterFrequency[5]; // the capital Е of every additive code, as often as е
+    // Capitals as often as their small letters: a line in capitals ("СОСТАВ:") is read by its
+    // letters, not taken for small letters of the charset that has the cases the other way
+    // round (CP1251 and KOI8-R do).
     if (c >= U'\u0410' && c <= U'\u042F')
-        return kLetterFrequency[c - U'\u0410'] * 0.1; // capitals start words, a few of them
+        return kLetterFrequency[c - U'\u0410'];
     switch (c) {
     case U'\u0451': // ё
     case U'\u0454': // є
@@ -114,16 +115,6 @@ const std::array<std::array<double, 128>, kByteCharsetCount> &byteScores()
     return scores;
 }
 
-std::string folded(std::string_view name)
-{
-    std::string key;
-    for (const char c : name) {
-        if (c != '-' && c != '_')
-            key += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
-    return key;
-}
-
 // Every spelling of the charsets read by tables here, folded, and which one it names.
 struct Alias
 {
@@ -158,7 +149,7 @@ std::unique_ptr<Converter> OpenEncoding(std::string_view name)
 {
     if (name.empty())
         return nullptr;
-    const std::string key = folded(name);
+    const std::string key = FoldedEncodingName(name);
     if (key == "UTF8" || key == "CP65001")
         return MakeUtf8Converter();
     if (key == "UTF16LE" || key == "UCS2LE")
@@ -176,7 +167,12 @@ std::unique_ptr<Converter> OpenEncoding(std::string_view name)
 
 std::string FoldedEncodingName(std::string_view name)
 {
-    return folded(name);
+    std::string key;
+    for (const char c : name) {
+        if (c != '-' && c != '_')
+            key += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return key;
 }
 
 void CharsetGuess::add(std::span<const unsigned char> bytes)

@@ -6,7 +6,6 @@
 #include "utf8.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -51,25 +50,6 @@ Guess looksUtf16(std::span<const unsigned char> bytes, bool little)
 bool isLineEnd(unsigned char byte)
 {
     return byte == '\n' || byte == '\r';
-}
-
-// The index of the first LF or CR of the bytes, or their size: eight bytes a step, as a line
-// runs for hundreds of bytes and every byte of the text passes here.
-std::size_t lineEndIn(std::span<const unsigned char> bytes)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    const auto hasZero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    std::size_t k = 0;
-    for (; k + 8 <= bytes.size(); k += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + k, 8);
-        if (hasZero(word ^ (ones * '\n')) | hasZero(word ^ (ones * '\r')))
-            break;
-    }
-    while (k < bytes.size() && !isLineEnd(bytes[k]))
-        ++k;
-    return k;
 }
 
 } // namespace
@@ -125,9 +105,7 @@ void Decoder::endDirect()
 {
     const std::vector<unsigned char> rest = direct_->giveBack();
     direct_ = nullptr;
-    if (!utf8_)
-        utf8_ = MakeUtf8Converter();
-    run(*utf8_, rest, true);
+    decodeUtf8Lines(rest);
 }
 
 void Decoder::start(bool end)
@@ -181,7 +159,21 @@ void Decoder::start(bool end)
 void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 {
     while (!bytes.empty()) {
-        const auto lineEnd = bytes.begin() + static_cast<std::ptrdiff_t>(lineEndIn(bytes));
+        if (line_.empty()) {
+            // Most text is UTF-8 through and through: the whole lines before the first byte
+            // that is not go through in one conversion, as line by line they would.
+            const std::size_t valid = ValidUtf8Length(bytes);
+            const auto lineEnd = std::find_if(
+                std::make_reverse_iterator(bytes.begin() + static_cast<std::ptrdiff_t>(valid)),
+                bytes.rend(), isLineEnd);
+            const auto lines = static_cast<std::size_t>(bytes.rend() - lineEnd);
+            if (lines != 0) {
+                decodeUtf8Lines(bytes.first(lines));
+                bytes = bytes.subspan(lines);
+                continue;
+            }
+        }
+        const auto lineEnd = std::find_if(bytes.begin(), bytes.end(), isLineEnd);
         std::size_t take = static_cast<std::size_t>(lineEnd - bytes.begin());
         bool whole = lineEnd != bytes.end();
         if (whole)
@@ -215,31 +207,13 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
     const std::size_t valid = ValidUtf8Length(line);
     std::size_t carried = 0;
     if (valid < line.size() && cut &&
-        decodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
+        DecodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
         carried = line.size() - valid; // a character cut by the piece's end goes on in the next
     if (valid + carried == line.size()) {
-        auto text = line.first(valid);
-        utf8Lines_ |=
-            std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
-        if (direct_) {
-            // The scan on bytes drops a byte-order mark itself, as run() does.
-            if (first_ && !text.empty()) {
-                first_ = false;
-                if (startsWith(text, {0xEF, 0xBB, 0xBF}))
-                    text = text.subspan(3);
-            }
-            if (!direct_->take(text, false))
-                endDirect();
-        } else {
-            if (!utf8_)
-                utf8_ = MakeUtf8Converter();
-            run(*utf8_, text, true);
-        }
+        decodeUtf8Lines(line.first(valid));
         line_.assign(line.end() - static_cast<long>(carried), line.end());
         return;
     }
-    if (direct_)
-        endDirect(); // an 8-bit line: the rest is scanned as code points
     if (byteLines_ < kWindow) {
         guess_.add(line);
         byteLines_ += line.size();
@@ -249,7 +223,33 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
             byte_ = MakeByteConverter(best);
         }
     }
+    if (direct_)
+        endDirect(); // an 8-bit line: the rest is scanned as code points
     run(*byte_, line, end);
+}
+
+void Decoder::decodeUtf8Lines(std::span<const unsigned char> text)
+{
+    if (direct_) {
+        if (!utf8Lines_)
+            utf8Lines_ =
+                std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
+        // The scan on bytes is handed no byte-order mark, as run() hands on none.
+        if (first_ && !text.empty()) {
+            first_ = false;
+            if (startsWith(text, {0xEF, 0xBB, 0xBF}))
+                text = text.subspan(3);
+        }
+        if (!direct_->take(text, false))
+            endDirect();
+        return;
+    }
+    if (!utf8_)
+        utf8_ = MakeUtf8Converter();
+    if (!utf8Lines_)
+        utf8Lines_ =
+            std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
+    run(*utf8_, text, true);
 }
 
 void Decoder::convert(std::span<const unsigned char> bytes, bool end)

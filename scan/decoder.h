@@ -74,6 +74,8 @@ private:
     void feedLines(std::span<const unsigned char> bytes, bool end);
     // One line, or a piece of a long one (`cut`), decided and decoded.
     void decodeLine(std::span<const unsigned char> line, bool cut, bool end);
+    // Whole lines, valid UTF-8.
+    void decodeUtf8Lines(std::span<const unsigned char> text);
     // Converts through the whole-text converter, keeping an unfinished character for later.
     void convert(std::span<const unsigned char> bytes, bool end);
     // Converts as far as the bytes go; returns how many at their end wait for more.

@@ -11,13 +11,13 @@
 namespace korvena::scan {
 namespace {
 
-// Whether a code point is a digit 1 to 9 (ASCII or full-width) or a line break: every mention
-// holds such a digit at most kLeadIn code points after its start, and the line count needs the
-// breaks, so text without them needs no closer look.
+// Whether a code point may need a closer look: a digit 1 to 9 (ASCII or full-width) or a line
+// break. Every mention holds such a digit at most kLeadIn code points after its start, and the
+// line count needs the breaks, so text without them needs none. Three comparisons take in a few
+// more (the vertical tab and form feed, the rest of the full-width forms), which is harmless.
 constexpr unsigned isMark(char32_t c)
 {
-    return unsigned(c - U'1' < 9) | unsigned(c - U'\uFF11' < 9) | unsigned(c == U'\n') |
-           unsigned(c == U'\r');
+    return unsigned(c - U'1' < 9) | unsigned(c - U'\n' < 4) | unsigned(c >= U'\uFF11');
 }
 
 // Whether any of the eight code points at p[0..8) is a mark. Written without branches, so that

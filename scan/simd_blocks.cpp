@@ -81,7 +81,7 @@ std::size_t ValidUtf8Length(std::span<const unsigned char> bytes)
         const std::uint64_t valid =
             ClassifyBytes(classify, bytes.data() + at, std::min(kBlockBytes, bytes.size() - at), m);
         if (!IsRegularUtf8(m, valid, leadsBefore))
-            return validUtf8Prefix(bytes);
+            return ValidUtf8Prefix(bytes);
     }
     // A character the end cuts off is not counted.
     std::size_t lead = bytes.size();

@@ -72,7 +72,7 @@ std::span<const BlockKernel> AvailableKernels();
 const BlockKernel &ActiveKernel();
 void SetActiveKernel(const BlockKernel &kernel);
 
-// How many bytes from the start are whole, valid UTF-8 characters: validUtf8Prefix() (utf8.h),
+// How many bytes from the start are whole, valid UTF-8 characters: ValidUtf8Prefix() (utf8.h),
 // the same answer, with the vector kernel over text of one- to three-byte characters.
 std::size_t ValidUtf8Length(std::span<const unsigned char> bytes);
 

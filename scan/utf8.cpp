@@ -48,7 +48,22 @@ constexpr char32_t twoByteValue(unsigned char lead, unsigned char next)
     return static_cast<char32_t>(((lead & 0x1Fu) << 6) | (next & 0x3Fu));
 }
 
-inline Utf8Char decode(const unsigned char *s, std::size_t available)
+// Eight bytes read as one machine word hold four two-byte characters when the bits these masks
+// pick out are 110 and 10 in turn.
+constexpr bool kLittle = std::endian::native == std::endian::little;
+constexpr std::uint64_t fourTwoByteMask = kLittle ? 0xC0E0C0E0C0E0C0E0u : 0xE0C0E0C0E0C0E0C0u;
+constexpr std::uint64_t fourTwoBytePattern = kLittle ? 0x80C080C080C080C0u : 0xC080C080C080C080u;
+
+// Whether any of the four two-byte characters at s is overlong (lead C0 or C1).
+inline bool anyOverlong(const unsigned char *s)
+{
+    unsigned overlong = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+        overlong |= unsigned(s[2 * k] < 0xC2);
+    return overlong != 0;
+}
+
+[[gnu::always_inline]] inline Utf8Char decode(const unsigned char *s, std::size_t available)
 {
     const unsigned char lead = s[0];
     if (lead < 0x80)
@@ -70,12 +85,6 @@ inline Utf8Char decode(const unsigned char *s, std::size_t available)
         value = (value << 6) | (s[k] & 0x3Fu);
     return {Utf8Char::Status::Complete, value, length};
 }
-
-// Eight bytes read as one machine word hold four two-byte characters when the bits these masks
-// pick out are 110 and 10 in turn.
-constexpr bool kLittle = std::endian::native == std::endian::little;
-constexpr std::uint64_t fourTwoByteMask = kLittle ? 0xC0E0C0E0C0E0C0E0u : 0xE0C0E0C0E0C0E0C0u;
-constexpr std::uint64_t fourTwoBytePattern = kLittle ? 0x80C080C080C080C0u : 0xC080C080C080C080u;
 
 class Utf8Converter final : public Converter
 {
@@ -101,20 +110,12 @@ public:
                     produced += 8;
                     continue;
                 }
-                // An overlong lead (C0, C1) shows as a code point below 0x80.
-                if ((word & fourTwoByteMask) == fourTwoBytePattern) {
-                    char32_t wide[4];
-                    unsigned overlong = 0;
-                    for (std::size_t k = 0; k < 4; ++k) {
-                        wide[k] = twoByteValue(s[i + 2 * k], s[i + 2 * k + 1]);
-                        overlong |= unsigned(wide[k] < 0x80);
-                    }
-                    if (overlong == 0) {
-                        std::memcpy(o + produced, wide, sizeof wide);
-                        i += 8;
-                        produced += 4;
-                        continue;
-                    }
+                if ((word & fourTwoByteMask) == fourTwoBytePattern && !anyOverlong(s + i)) {
+                    for (std::size_t k = 0; k < 4; ++k)
+                        o[produced + k] = twoByteValue(s[i + 2 * k], s[i + 2 * k + 1]);
+                    i += 8;
+                    produced += 4;
+                    continue;
                 }
             }
             const Utf8Char c = decode(s + i, n - i);
@@ -134,15 +135,26 @@ public:
 
 } // namespace
 
-Utf8Char decodeUtf8(const unsigned char *s, std::size_t available)
+Utf8Char DecodeUtf8(const unsigned char *s, std::size_t available)
 {
     return decode(s, available);
 }
 
-std::size_t validUtf8Prefix(std::span<const unsigned char> bytes)
+std::size_t ValidUtf8Prefix(std::span<const unsigned char> bytes)
 {
     std::size_t i = 0;
     while (i < bytes.size()) {
+        // Eight bytes of ASCII, or four two-byte characters (a Cyrillic word), at once.
+        if (i + 8 <= bytes.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080u) == 0 ||
+                ((word & fourTwoByteMask) == fourTwoBytePattern &&
+                 !anyOverlong(bytes.data() + i))) {
+                i += 8;
+                continue;
+            }
+        }
         if (bytes[i] < 0x80) {
             ++i;
             continue;
@@ -153,14 +165,6 @@ std::size_t validUtf8Prefix(std::span<const unsigned char> bytes)
         i += c.length;
     }
     return i;
-}
-
-bool IsValidUtf8(std::span<const unsigned char> bytes, bool more)
-{
-    const std::size_t valid = validUtf8Prefix(bytes);
-    return valid == bytes.size() ||
-           (more && decode(bytes.data() + valid, bytes.size() - valid).status ==
-                        Utf8Char::Status::Unfinished);
 }
 
 std::unique_ptr<Converter> MakeUtf8Converter()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 //
-// UTF-8, both ways. One routine, decodeUtf8(), reads a character: the converter, the validator
+// UTF-8, both ways. One routine, DecodeUtf8(), reads a character: the converter, the validator
 // and FromUtf8 all read through it, so they agree on every byte (overlong forms, surrogates,
 // code points past U+10FFFF and cut-off sequences alike).
 #pragma once
@@ -29,15 +29,11 @@ struct Utf8Char
 };
 
 // The character at s[0..available), available > 0.
-Utf8Char decodeUtf8(const unsigned char *s, std::size_t available);
+Utf8Char DecodeUtf8(const unsigned char *s, std::size_t available);
 
 // How many bytes from the start of `bytes` are whole, valid UTF-8 characters; a character cut
 // off at the end is left out, so a caller can tell it from an invalid byte.
-std::size_t validUtf8Prefix(std::span<const unsigned char> bytes);
-
-// Whether the bytes are valid UTF-8. With `more` true, the bytes are the start of a longer
-// input, so a character cut off at their end still counts as valid.
-bool IsValidUtf8(std::span<const unsigned char> bytes, bool more);
+std::size_t ValidUtf8Prefix(std::span<const unsigned char> bytes);
 
 std::unique_ptr<Converter> MakeUtf8Converter();
 

@@ -46,7 +46,7 @@ bool isContinuation(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
-// The code point of a character already checked to be valid UTF-8 (decodeUtf8 checked it):
+// The code point of a character already checked to be valid UTF-8 (DecodeUtf8 checked it):
 // only its value is left to take, from its `length` bytes.
 inline char32_t valueOf(const unsigned char *s, std::size_t length)
 {
@@ -171,7 +171,7 @@ bool Utf8Scanner::classify(std::size_t from, std::size_t stop)
     // A character cut off by the end of the text is no character: the decoder makes it a
     // replacement, so such bytes are refused too.
     const std::span<const unsigned char> bytes(buffer_.data() + from, stop - from);
-    return validUtf8Prefix(bytes) == bytes.size();
+    return ValidUtf8Prefix(bytes) == bytes.size();
 }
 
 ScanPosition Utf8Scanner::positionAt(std::size_t at) const

@@ -105,10 +105,9 @@ TEST(Input, ALineIsReportedOnceItHasCome)
         {"\xFF\xFE" + utf16le("E330\n"), utf16le("E102\n")},
         {utf16le("E330\n"), utf16le("E102\n")},
     };
-    // Named references, not a structured binding: clang 14 lets no lambda capture one.
-    for (const auto &pair : lines) {
-        const std::string &first = pair.first;
-        const std::string &second = pair.second;
+    for (const auto &row : lines) {
+        const std::string &first = row.first; // captured below, which a binding cannot be
+        const std::string &second = row.second;
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
         ASSERT_EQ(write(ends[1], first.data(), first.size()), static_cast<long>(first.size()));

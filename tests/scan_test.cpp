@@ -148,6 +148,7 @@ const Form kForms[] = {
     {"longest_gap_line_break", "INS - \n330", {"330=INS - \n330"}},
     {"nine_hundreds", "E900 E951 E999", {"900=E900", "951=E951", "999=E999"}},
     {"not_in_catalogue", "E1442 E1200 E1422", {"?1442=E1442", "?1200=E1200", "?1422=E1422"}},
+    {"long_word_before", "Multivitaminsäfte E 330", {"330=E 330"}},
     {"slash_between_codes", "Е471/Е472", {"471=Е471", "472=Е472"}},
     // Near misses.
     {"gap_too_long", "E     330 E -  - 330", {}},
@@ -155,8 +156,8 @@ const Form kForms[] = {
     {"two_line_breaks", "E\n\n330 E\r\r330", {}},
     {"vitamin_latin", "Vitamin E 400 IU, vitamine E 120", {}},
     {"vitamin_cyrillic", "Витамин Е 100 мг, витамина Е\n120, вітамін Е 200", {}},
-    {"units_after", "E 400 IU, Е 100 мг, E 120 mg, Е 300 %, E 250 kcal", {}},
-    {"address", "info@e330.ru www.e102.com e330_x", {}},
+    {"units_after", "E 400 IU, Е 100 мг, E 120  mg, Е 300 %, E 250 kcal", {}},
+    {"address", "info@e330.ru www.e102.com e330_x e211.ru", {}},
     {"cyrillic_letter_not_read", "Е330ф Е330г", {}},
     {"two_dashes", "E--330 E-\u2013330", {}},
     {"spaced_hyphen", "E - 330", {"330=E - 330"}},
@@ -316,6 +317,10 @@ TEST(Encodings, Utf16WithoutAMarkIsRecognised)
     EXPECT_EQ(scanBytes(utf16(u"Сок Е330", false, false), 0, nullptr, &charset),
               (std::vector<Hit>{{"330", 1, 5, "Е330"}}));
     EXPECT_EQ(charset, "UTF-16BE");
+    // An empty first line is too short to tell: the next line decides.
+    EXPECT_EQ(scanBytes(utf16(u"\nСок Е330", true, false), 0, nullptr, &charset),
+              (std::vector<Hit>{{"330", 2, 5, "Е330"}}));
+    EXPECT_EQ(charset, "UTF-16LE");
     // Text with NULs in it is not UTF-16 for that alone.
     EXPECT_EQ(scanBytes(std::string_view("E330\0E102\0\0x", 12), 0, nullptr, &charset).size(), 2u);
     EXPECT_EQ(charset, "UTF-8");
@@ -331,6 +336,10 @@ TEST(Mentions, EveryLineEndCounts)
                                 {"110", 4, 1, "E110"},
                                 {"129", 6, 1, "E129"},
                                 {"160d", 8, 1, "E160d"}}));
+    // Long lines without digits, which the scanner skips through, end at a CR all the same.
+    const std::string line(40, 'a');
+    EXPECT_EQ(scanBytes(line + "\r" + line + "\r\r" + line + " E330", 0, MakeUtf8Converter()),
+              (std::vector<Hit>{{"330", 4, 42, "E330"}}));
     // A line break inside a mention counts too.
     EXPECT_EQ(scanBytes("Е\r\n202 E-\r211\nE330"),
               (std::vector<Hit>{
@@ -442,20 +451,24 @@ TEST(Encodings, The8BitCharsetIsToldFromTheText)
         const char *name;
         std::u32string text;
         bool ukrainian; // letters KOI8-R and CP866 lack
+        bool capitals;  // Mac Cyrillic's capitals are CP866's: such a line reads as either
     };
     const Text texts[] = {
-        {"label", U"Состав: вода, сахар, регулятор кислотности Е330, консервант Е211.\n", false},
-        {"short", U"Краситель Е102\n", false},
+        {"label", U"Состав: вода, сахар, регулятор кислотности Е330, консервант Е211.\n", false,
+         false},
+        {"short", U"Краситель Е102\n", false, false},
+        {"capitals", U"СОСТАВ: САХАР, ВОДА, ЛИМОННАЯ КИСЛОТА Е330.\n", false, true},
         {"ukrainian", U"Склад: цукор, вода, барвник Е129, консервант Е211, стабілізатор Е412.\n",
-         true},
+         true, false},
         {"lines",
          U"Пищевая ценность на 100 г: белки 1 г, углеводы 12 г.\r\nХранить при температуре не "
          U"выше 25 градусов. Содержит Е330 и Е102.\r\n",
-         false},
+         false, false},
     };
     for (const ByteCharset &charset : ByteCharsets()) {
         for (const Text &text : texts) {
-            if (text.ukrainian && (charset.name == "KOI8-R" || charset.name == "CP866"))
+            if ((text.ukrainian && (charset.name == "KOI8-R" || charset.name == "CP866")) ||
+                (text.capitals && charset.name == "MACCYRILLIC"))
                 continue;
             std::string read;
             std::vector<Hit> hits = scanBytes(encode8(text.text, charset), 0, nullptr, &read);

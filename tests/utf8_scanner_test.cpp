@@ -89,7 +89,7 @@ TEST(BlockKernels, FindTheValidUtf8ThatTheDecoderFinds)
             for (std::size_t k = 0; k < pieces; ++k)
                 text += kPieces[random.next() % (n % 2 ? std::size(kPieces) : 5)];
             text.resize(text.size() - random.next() % (text.size() < 3 ? 1 : 3));
-            EXPECT_EQ(ValidUtf8Length(bytesOf(text)), validUtf8Prefix(bytesOf(text)))
+            EXPECT_EQ(ValidUtf8Length(bytesOf(text)), ValidUtf8Prefix(bytesOf(text)))
                 << kernel.name << " " << n;
         }
     }
