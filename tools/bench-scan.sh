@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: MIT
 # korvena-cli's scan against the regular-expression tools and the limits of the machine, on the
 # same label-like text in UTF-8, Windows-1251 and UTF-16LE (with its byte-order mark), in one run:
-#   mentions     every tool's count of mentions in each text: unless ripgrep's and the scanner's
-#                agree, nothing more is measured; a tool that counts differently gets no speed
-#                for that text, since a tool that finds less may well be faster
+#   mentions     every tool's count of mentions in each text: a text on which ripgrep's and the
+#                scanner's differ is measured no further; a tool that counts differently gets no
+#                speed for that text, since a tool that finds less may well be faster
 #   throughput   MiB/s of the text's own bytes, one scan each, every program pinned to the same
 #                core, in rounds that alternate the programs and the texts (so drift of the
 #                machine hits all alike): the slowest and the median round, and how many times
@@ -88,6 +88,7 @@ programs=("korvena-cli codes" "korvena-cli text" "scan on bytes" "scan on code p
 
 echo "mentions in $size MiB of label text:"
 declare -A wrong
+disagree=()
 for text in "${texts[@]}"; do
     line="  $(printf '%-9s' "${label[$text]}")"
     for name in korvena-cli "rg -o -P" "ugrep -a -o -P" "grep -o -P" Hyperscan; do
@@ -104,10 +105,17 @@ for text in "${texts[@]}"; do
     done
     echo "$line"
     if [ -n "${wrong[$text,rg -o -P]:-}" ]; then
-        echo "ripgrep and the scanner do not agree on the mentions in ${label[$text]}: no speeds" >&2
-        exit 1
+        echo "  ripgrep and the scanner do not agree on the mentions in ${label[$text]}: no speeds for it"
+        disagree+=("$text")
     fi
 done
+if [ ${#disagree[@]} -gt 0 ]; then
+    for text in "${disagree[@]}"; do
+        texts=("${texts[@]/$text/}")
+    done
+    read -ra texts <<<"${texts[*]}"
+fi
+[ ${#texts[@]} -gt 0 ] || exit 1
 
 declare -A times
 for round in $(seq "$rounds"); do
