@@ -101,11 +101,30 @@ void Decoder::finish()
         direct_->take({}, true);
 }
 
+bool Decoder::takeDirect(std::span<const unsigned char> text)
+{
+    if (!direct_)
+        return false;
+    utf8Lines_ = utf8Lines_ ||
+                 std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
+    // The scan on bytes is handed no byte-order mark, as handOn() hands on none.
+    if (first_ && !text.empty()) {
+        first_ = false;
+        if (startsWith(text, {0xEF, 0xBB, 0xBF}))
+            text = text.subspan(3);
+    }
+    if (!direct_->take(text, false))
+        endDirect();
+    return true;
+}
+
 void Decoder::endDirect()
 {
     const std::vector<unsigned char> rest = direct_->giveBack();
     direct_ = nullptr;
-    decodeUtf8Lines(rest);
+    if (!utf8_)
+        utf8_ = MakeUtf8Converter();
+    run(*utf8_, rest, true);
 }
 
 void Decoder::start(bool end)
@@ -160,15 +179,7 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 {
     while (!bytes.empty()) {
         if (line_.empty()) {
-            // Most text is UTF-8 through and through: the whole lines before the first byte
-            // that is not go through in one conversion, as line by line they would.
-            const std::size_t valid = ValidUtf8Length(bytes);
-            const auto lineEnd = std::find_if(
-                std::make_reverse_iterator(bytes.begin() + static_cast<std::ptrdiff_t>(valid)),
-                bytes.rend(), isLineEnd);
-            const auto lines = static_cast<std::size_t>(bytes.rend() - lineEnd);
-            if (lines != 0) {
-                decodeUtf8Lines(bytes.first(lines));
+            if (const std::size_t lines = decodeUtf8Lines(bytes)) {
                 bytes = bytes.subspan(lines);
                 continue;
             }
@@ -204,13 +215,22 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 
 void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end)
 {
-    const std::size_t valid = ValidUtf8Length(line);
+    const std::size_t valid = ValidUtf8Prefix(line);
     std::size_t carried = 0;
     if (valid < line.size() && cut &&
         DecodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
         carried = line.size() - valid; // a character cut by the piece's end goes on in the next
+    if (valid + carried == line.size() && takeDirect(line.first(valid))) {
+        line_.assign(line.end() - static_cast<long>(carried), line.end());
+        return;
+    }
     if (valid + carried == line.size()) {
-        decodeUtf8Lines(line.first(valid));
+        if (!utf8_)
+            utf8_ = MakeUtf8Converter();
+        const auto text = line.first(valid);
+        utf8Lines_ = utf8Lines_ || std::any_of(text.begin(), text.end(),
+                                               [](unsigned char b) { return b >= 0x80; });
+        run(*utf8_, text, true);
         line_.assign(line.end() - static_cast<long>(carried), line.end());
         return;
     }
@@ -228,28 +248,42 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
     run(*byte_, line, end);
 }
 
-void Decoder::decodeUtf8Lines(std::span<const unsigned char> text)
+std::size_t Decoder::decodeUtf8Lines(std::span<const unsigned char> bytes)
 {
     if (direct_) {
-        if (!utf8Lines_)
-            utf8Lines_ =
-                std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
-        // The scan on bytes is handed no byte-order mark, as run() hands on none.
-        if (first_ && !text.empty()) {
-            first_ = false;
-            if (startsWith(text, {0xEF, 0xBB, 0xBF}))
-                text = text.subspan(3);
-        }
-        if (!direct_->take(text, false))
-            endDirect();
-        return;
+        // The scan on bytes takes the whole lines before the first byte that is not UTF-8.
+        const std::size_t valid = ValidUtf8Length(bytes);
+        const auto before = bytes.first(valid);
+        const auto lineEnd = std::find_if(before.rbegin(), before.rend(), isLineEnd);
+        const auto lines = static_cast<std::size_t>(before.rend() - lineEnd);
+        if (lines != 0)
+            takeDirect(bytes.first(lines));
+        return lines;
     }
-    if (!utf8_)
-        utf8_ = MakeUtf8Converter();
-    if (!utf8Lines_)
-        utf8Lines_ =
-            std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
-    run(*utf8_, text, true);
+    // Most text is UTF-8 through and through: its lines are converted as they come, checked on
+    // the way, and only whole lines go on. The code points of a line cut by the end of the
+    // room or of the bytes, or by a byte that is not UTF-8, are written again with that line.
+    std::size_t taken = 0;
+    while (taken < bytes.size()) {
+        const auto rest = bytes.subspan(taken);
+        const std::span<char32_t> space = sink_.space();
+        const auto result = ConvertValidUtf8(rest, space);
+        std::size_t points = result.produced;
+        while (points > 0 && space[points - 1] != U'\n' && space[points - 1] != U'\r')
+            --points;
+        if (points == 0)
+            break;
+        // Each line end is one byte and one code point: the last of each ends the same line.
+        const auto converted = rest.first(result.consumed);
+        const auto lineEnd = std::find_if(converted.rbegin(), converted.rend(), isLineEnd);
+        const auto lines = static_cast<std::size_t>(converted.rend() - lineEnd);
+        utf8Lines_ |= lines != points;
+        handOn(space, points);
+        taken += lines;
+        if (result.produced < space.size())
+            break; // not for want of room: the rest is no whole line of valid UTF-8
+    }
+    return taken;
 }
 
 void Decoder::convert(std::span<const unsigned char> bytes, bool end)
@@ -272,20 +306,24 @@ void Decoder::convert(std::span<const unsigned char> bytes, bool end)
     pending_.assign(bytes.end() - static_cast<long>(left), bytes.end());
 }
 
+void Decoder::handOn(std::span<char32_t> space, std::size_t count)
+{
+    if (first_ && count != 0) {
+        first_ = false;
+        if (space[0] == U'\uFEFF') { // a byte-order mark, not a character of the text
+            std::memmove(space.data(), space.data() + 1, (count - 1) * sizeof(char32_t));
+            --count;
+        }
+    }
+    sink_.commit(count);
+}
+
 std::size_t Decoder::run(Converter &converter, std::span<const unsigned char> bytes, bool end)
 {
     while (!bytes.empty() || end) {
         const std::span<char32_t> space = sink_.space();
         const auto result = converter.convert(bytes, space, end);
-        std::size_t produced = result.produced;
-        if (first_ && produced != 0) {
-            first_ = false;
-            if (space[0] == U'\uFEFF') { // a byte-order mark, not a character of the text
-                std::memmove(space.data(), space.data() + 1, (produced - 1) * sizeof(char32_t));
-                --produced;
-            }
-        }
-        sink_.commit(produced);
+        handOn(space, result.produced);
         bytes = bytes.subspan(result.consumed);
         if (result.consumed != 0 || result.produced != 0)
             continue;

@@ -74,8 +74,10 @@ private:
     void feedLines(std::span<const unsigned char> bytes, bool end);
     // One line, or a piece of a long one (`cut`), decided and decoded.
     void decodeLine(std::span<const unsigned char> line, bool cut, bool end);
-    // Whole lines, valid UTF-8.
-    void decodeUtf8Lines(std::span<const unsigned char> text);
+    // Hands on the whole lines of valid UTF-8 at the start of the bytes; returns their length.
+    std::size_t decodeUtf8Lines(std::span<const unsigned char> bytes);
+    // Commits code points written into the sink's space, less a byte-order mark at the start.
+    void handOn(std::span<char32_t> space, std::size_t count);
     // Converts through the whole-text converter, keeping an unfinished character for later.
     void convert(std::span<const unsigned char> bytes, bool end);
     // Converts as far as the bytes go; returns how many at their end wait for more.
@@ -91,6 +93,8 @@ private:
     std::vector<unsigned char> pending_; // an unfinished character from the last piece
     Utf8Sink *utf8Sink_ = nullptr;
     Utf8Sink *direct_ = nullptr; // utf8Sink_ while the lines are UTF-8
+    // Hands whole UTF-8 lines to direct_; false when there is none.
+    bool takeDirect(std::span<const unsigned char> text);
     // The UTF-8 bytes direct_ took and did not scan, decoded from here on.
     void endDirect();
     // Line by line: the line so far, the converters, and what the 8-bit lines chose.

@@ -86,50 +86,59 @@ inline bool anyOverlong(const unsigned char *s)
     return {Utf8Char::Status::Complete, value, length};
 }
 
+// With `strict`, the conversion stops before a byte that starts no complete, valid character;
+// otherwise such a byte becomes kReplacement, and a character cut off at the end of `in` waits
+// unless it is the end.
+template <bool strict>
+Converter::Result convertUtf8(std::span<const unsigned char> in, std::span<char32_t> out, bool end)
+{
+    const unsigned char *s = in.data();
+    const std::size_t n = in.size();
+    char32_t *o = out.data();
+    const std::size_t capacity = out.size();
+    std::size_t i = 0;
+    std::size_t produced = 0;
+    while (i < n && produced < capacity) {
+        // Runs of ASCII, and Cyrillic words, eight bytes at a time while eight code points of
+        // room remain.
+        if (i + 8 <= n && produced + 8 <= capacity) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080u) == 0) {
+                for (std::size_t k = 0; k < 8; ++k)
+                    o[produced + k] = s[i + k];
+                i += 8;
+                produced += 8;
+                continue;
+            }
+            if ((word & fourTwoByteMask) == fourTwoBytePattern && !anyOverlong(s + i)) {
+                for (std::size_t k = 0; k < 4; ++k)
+                    o[produced + k] = twoByteValue(s[i + 2 * k], s[i + 2 * k + 1]);
+                i += 8;
+                produced += 4;
+                continue;
+            }
+        }
+        const Utf8Char c = decode(s + i, n - i);
+        if (c.status == Utf8Char::Status::Complete) {
+            o[produced++] = c.value;
+            i += c.length;
+        } else if (strict || (c.status == Utf8Char::Status::Unfinished && !end)) {
+            break; // the rest of the character comes with the next bytes
+        } else {
+            o[produced++] = kReplacement;
+            ++i;
+        }
+    }
+    return {i, produced};
+}
+
 class Utf8Converter final : public Converter
 {
 public:
     Result convert(std::span<const unsigned char> in, std::span<char32_t> out, bool end) override
     {
-        const unsigned char *s = in.data();
-        const std::size_t n = in.size();
-        char32_t *o = out.data();
-        const std::size_t capacity = out.size();
-        std::size_t i = 0;
-        std::size_t produced = 0;
-        while (i < n && produced < capacity) {
-            // Runs of ASCII, and Cyrillic words, eight bytes at a time while eight code points
-            // of room remain.
-            if (i + 8 <= n && produced + 8 <= capacity) {
-                std::uint64_t word;
-                std::memcpy(&word, s + i, 8);
-                if ((word & 0x8080808080808080u) == 0) {
-                    for (std::size_t k = 0; k < 8; ++k)
-                        o[produced + k] = s[i + k];
-                    i += 8;
-                    produced += 8;
-                    continue;
-                }
-                if ((word & fourTwoByteMask) == fourTwoBytePattern && !anyOverlong(s + i)) {
-                    for (std::size_t k = 0; k < 4; ++k)
-                        o[produced + k] = twoByteValue(s[i + 2 * k], s[i + 2 * k + 1]);
-                    i += 8;
-                    produced += 4;
-                    continue;
-                }
-            }
-            const Utf8Char c = decode(s + i, n - i);
-            if (c.status == Utf8Char::Status::Complete) {
-                o[produced++] = c.value;
-                i += c.length;
-            } else if (c.status == Utf8Char::Status::Unfinished && !end) {
-                break; // the rest of the character comes with the next bytes
-            } else {
-                o[produced++] = kReplacement;
-                ++i;
-            }
-        }
-        return {i, produced};
+        return convertUtf8<false>(in, out, end);
     }
 };
 
@@ -165,6 +174,11 @@ std::size_t ValidUtf8Prefix(std::span<const unsigned char> bytes)
         i += c.length;
     }
     return i;
+}
+
+Converter::Result ConvertValidUtf8(std::span<const unsigned char> in, std::span<char32_t> out)
+{
+    return convertUtf8<true>(in, out, false);
 }
 
 std::unique_ptr<Converter> MakeUtf8Converter()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 //
-// UTF-8, both ways. One routine, DecodeUtf8(), reads a character: the converter, the validator
+// UTF-8, both ways. One routine, DecodeUtf8(), reads a character: the converters, the validator
 // and FromUtf8 all read through it, so they agree on every byte (overlong forms, surrogates,
 // code points past U+10FFFF and cut-off sequences alike).
 #pragma once
@@ -36,6 +36,10 @@ Utf8Char DecodeUtf8(const unsigned char *s, std::size_t available);
 std::size_t ValidUtf8Prefix(std::span<const unsigned char> bytes);
 
 std::unique_ptr<Converter> MakeUtf8Converter();
+
+// Converts valid UTF-8 from the start of `in`, stopping before the first byte that starts no
+// complete, valid character, or when `out` is full.
+Converter::Result ConvertValidUtf8(std::span<const unsigned char> in, std::span<char32_t> out);
 
 void AppendUtf8(std::string &out, char32_t c);
 std::string ToUtf8(std::u32string_view text);
