@@ -68,7 +68,9 @@ struct Confirmed
 
 // Whether a mention starts at text[i]. text[i - kBehind, i) are the code points before it
 // (spaces before the text's start), text[i, end) the text from it on; `more` tells whether
-// more text may follow `end`.
+// more text may follow `end`. It looks no further than kReach code points from i, so a window
+// of kBehind code points before a candidate and kReach from it, decoded from the bytes around
+// it, decides as the whole text would.
 Confirmed ConfirmMention(const char32_t *text, std::size_t i, std::size_t end, bool more);
 
 struct CodeArgument
