@@ -145,9 +145,14 @@ void Decoder::start(bool end)
     } else {
         // The first line of four bytes or more decides (so that the choice is the same however
         // the bytes come): wait for its end, or for the window to fill.
-        const auto lineEnd = std::find_if(
-            head.begin() + std::min<std::ptrdiff_t>(3, std::ssize(head)), head.end(), isLineEnd);
+        // The bytes searched before are not searched again, so a first line that comes a byte
+        // at a time costs no more than one that comes at once.
+        const std::size_t from =
+            std::max<std::size_t>(headSearched_, std::min<std::size_t>(3, head.size()));
+        const auto lineEnd =
+            std::find_if(head.begin() + static_cast<std::ptrdiff_t>(from), head.end(), isLineEnd);
         const bool enough = end || head.size() >= kWindow;
+        headSearched_ = head.size();
         if (!enough && lineEnd == head.end())
             return;
         const auto sample = lineEnd != head.end()

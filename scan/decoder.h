@@ -90,6 +90,7 @@ private:
     bool lines_ = false;
     bool first_ = true;                  // nothing handed on yet: a U+FEFF now is a byte-order mark
     std::vector<unsigned char> head_;    // bytes waiting for the choice
+    std::size_t headSearched_ = 0;       // of head_, searched for the first line's end
     std::vector<unsigned char> pending_; // an unfinished character from the last piece
     Utf8Sink *utf8Sink_ = nullptr;
     Utf8Sink *direct_ = nullptr; // utf8Sink_ while the lines are UTF-8

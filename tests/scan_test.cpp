@@ -609,4 +609,34 @@ TEST(Pieces, AMentionAcrossEveryBlockBoundaryIsFound)
     }
 }
 
+TEST(Pieces, ALongFirstLineFedAByteAtATimeIsScannedOnce)
+{
+    // A pipe may bring a long first line a byte at a time, before the charset is chosen: each
+    // byte must cost the same, not a search of all the bytes before it.
+    struct Row
+    {
+        const char *name;
+        std::string repeat;
+        std::uint64_t column;     // of the first "E330"
+        std::uint64_t characters; // of `repeat`
+    };
+    const Row rows[] = {
+        {"utf8", "Sugar, E330, соль; ", 8, 19},
+        {"cp1251", "\xD1\xEE\xEB\xFC, E330, salt; ", 7, 18},
+    };
+    for (const Row &row : rows) {
+        std::string text;
+        std::vector<Hit> expected;
+        while (text.size() < 200 * 1000) {
+            expected.push_back({"330", 1, row.column + expected.size() * row.characters, "E330"});
+            text += row.repeat;
+        }
+        text += "\nE330\n";
+        expected.push_back({"330", 2, 1, "E330"});
+        const std::vector<Hit> hits = scanBytes(text, 1);
+        ASSERT_EQ(hits.size(), expected.size()) << row.name;
+        EXPECT_EQ(hits, expected) << row.name;
+    }
+}
+
 } // namespace
