@@ -194,20 +194,53 @@ ScanPosition Utf8Scanner::positionAt(std::size_t at) const
     return position;
 }
 
+namespace {
+
+// Whether the bytes [from, to) are all ASCII, eight at a time.
+bool allAscii(const unsigned char *from, const unsigned char *to)
+{
+    std::uint64_t any = 0;
+    for (; to - from >= 8; from += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        any |= word;
+    }
+    for (; from < to; ++from)
+        any |= *from;
+    return (any & 0x8080808080808080u) == 0;
+}
+
+} // namespace
+
 bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std::size_t &held)
 {
     // local[0, kBefore) the code points before the candidate (spaces before the text's start),
-    // local[kBefore, fill) the candidate and what follows it; offsets[k] is where local[k]
+    // local[kBefore, fill) the candidate and what follows it; offsetOf(k) is where local[k]
     // starts in buffer_, SIZE_MAX for the spaces.
     constexpr std::size_t kBefore = kBehind + kLeadIn;
     constexpr std::size_t kAfter = kReach;
+    // What the rules read of most candidates: the prefix, the two code points before it, and
+    // as far ahead as most mentions are decided.
+    constexpr std::size_t kNearBefore = kLeadIn + 2;
+    constexpr std::size_t kNearAfter = kAfter / 2;
     char32_t local[kBefore + kAfter];
     std::size_t offsets[kBefore + kAfter + 1];
+    const unsigned char *bytes = buffer_.data();
+
+    // Most candidates stand among ASCII: then each byte near the candidate is its code point,
+    // at its own offset, read straight from the bytes; local[asciiFirst, asciiLast] so read.
+    const std::size_t nearEnd = std::min(stop, at + kNearAfter);
+    const bool ascii = at >= kNearBefore && allAscii(bytes + at - kNearBefore, bytes + nearEnd);
+    const std::size_t asciiFirst = ascii ? kBefore - kNearBefore : SIZE_MAX;
+    const std::size_t asciiLast = ascii ? kBefore + (nearEnd - at) : 0;
+    const std::size_t asciiBase = at - kBefore;
+    const auto offsetOf = [&](std::size_t k) {
+        return k >= asciiFirst && k <= asciiLast ? asciiBase + k : offsets[k];
+    };
 
     // Backwards, first as far as a prefix may stand: a candidate without one is done with.
     // The bytes are valid UTF-8, and buffer_ starts with a character, so each step back finds
     // a lead byte.
-    const unsigned char *bytes = buffer_.data();
     std::size_t p = at;
     const auto decodeBack = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k-- > to;) {
@@ -229,13 +262,21 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
             p = start;
         }
     };
-    decodeBack(kBefore, kBefore - kLeadIn);
+    std::size_t decoded = kBefore - kLeadIn; // local[decoded, kBefore) decoded
+    if (ascii) {
+        for (std::size_t k = asciiFirst; k < kBefore; ++k)
+            local[k] = bytes[asciiBase + k];
+        decoded = asciiFirst;
+        p = at - kNearBefore;
+    } else {
+        decodeBack(kBefore, decoded);
+    }
     // Which prefix the digit may belong to: past what may stand between (blanks, dashes, line
     // breaks: four code points) the first other character, or INS ending there. Every other
     // place before the digit the rules would refuse, so only this one is asked about.
     const std::size_t last = kBefore - 1;
     std::size_t k = last;
-    while (k > last - 4 && offsets[k] != SIZE_MAX &&
+    while (k > last - 4 && offsetOf(k) != SIZE_MAX &&
            (IsBlank(local[k]) || IsDash(local[k]) || IsLineBreak(local[k])))
         --k;
     std::size_t i = k;
@@ -243,13 +284,19 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
         i = k - 2;
     else if (!IsPrefixLetter(local[k]))
         return true;
-    if (offsets[i] == SIZE_MAX || bufferBase_ + offsets[i] < taken_)
+    if (offsetOf(i) == SIZE_MAX || bufferBase_ + offsetOf(i) < taken_)
         return true;
-    decodeBack(kBefore - kLeadIn, 0);
+    // Behind the prefix the rules read one or two code points, and the word before only when
+    // a blank or a line break stands between ("vitamin E"): the rest stays undecoded.
+    if (i - 2 < decoded) {
+        decodeBack(decoded, i - 2);
+        decoded = i - 2;
+    }
+    if (IsBlank(local[i - 1]) || IsLineBreak(local[i - 1]))
+        decodeBack(decoded, 0);
 
     // Forwards, as far as most mentions are decided; the whole reach when that is not enough.
     std::size_t fill = kBefore;
-    p = at;
     const auto decodeForward = [&](std::size_t to) {
         while (fill < to && p < stop) {
             const std::size_t length = lengthOf(bytes[p]);
@@ -259,22 +306,28 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
         }
         offsets[fill] = p;
     };
-    decodeForward(kBefore + kAfter / 2);
+    if (ascii) {
+        for (p = at; p < nearEnd; ++p)
+            local[fill++] = bytes[p];
+    } else {
+        p = at;
+        decodeForward(kBefore + kNearAfter);
+    }
     Confirmed found = ConfirmMention(local, i, fill, p < stop || !end);
     if (found.verdict == Confirmed::Verdict::NeedMore && p < stop) {
         decodeForward(kBefore + kAfter);
         found = ConfirmMention(local, i, fill, p < stop || !end);
     }
     if (found.verdict == Confirmed::Verdict::NeedMore) {
-        held = offsets[i];
+        held = offsetOf(i);
         return false;
     }
     if (found.verdict == Confirmed::Verdict::Mention) {
-        const ScanPosition position = positionAt(offsets[i]);
+        const ScanPosition position = positionAt(offsetOf(i));
         handler_(Mention{found.code, ResolveMention(found.code), position.line,
                          position.index - position.lineStart + 1,
                          std::u32string_view(local + i, found.length)});
-        taken_ = bufferBase_ + offsets[i + found.length];
+        taken_ = bufferBase_ + offsetOf(i + found.length);
     }
     return true;
 }

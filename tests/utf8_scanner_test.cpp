@@ -232,6 +232,19 @@ std::vector<Text> texts()
         {"four_byte_characters", "😀E330😀 E211"},
         {"long_line", std::string(200000, 'x') + " E330" + std::string(100000, ' ') + "E211"},
     };
+    // One character beyond ASCII at every distance before and after a mention, in and out of
+    // what the rules look at: a window of ASCII alone is read straight from the bytes.
+    const char *const kAround[][2] = {
+        {"xé", "E330,"}, {"витамин", "E 400"}, {"Vitamin", "E 400"},  {"", "E330 мг"},
+        {"", "E-211 г"}, {"д", "INS 211"},     {"ГОСТ", "Е-\r\n211"},
+    };
+    for (const auto &[before, mention] : kAround) {
+        std::string text;
+        for (std::size_t d = 0; d < 72; ++d)
+            text += before + std::string(d, ' ') + mention + "\n" + mention + std::string(d, ' ') +
+                    "é\n";
+        all.push_back({"non_ascii_at_every_distance", text});
+    }
     Random random;
     for (int n = 0; n < 12; ++n)
         all.push_back({"label_text", labelText(random, 400, false)});
