@@ -255,8 +255,11 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
 
 std::size_t Decoder::decodeUtf8Lines(std::span<const unsigned char> bytes)
 {
+    if (direct_ && !first_)
+        return direct_->takeLines(bytes, utf8Lines_);
     if (direct_) {
-        // The scan on bytes takes the whole lines before the first byte that is not UTF-8.
+        // The scan on bytes takes the whole lines before the first byte that is not UTF-8 (the
+        // first of them after a look for a byte-order mark).
         const std::size_t valid = ValidUtf8Length(bytes);
         const auto before = bytes.first(valid);
         const auto lineEnd = std::find_if(before.rbegin(), before.rend(), isLineEnd);

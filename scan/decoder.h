@@ -42,6 +42,10 @@ public:
     // not all valid UTF-8; `end`: the text ends after them. After a refusal it takes nothing
     // more.
     virtual bool take(std::span<const unsigned char> bytes, bool end) = 0;
+    // Takes the whole lines of valid UTF-8 at the start of the bytes, checking them in the
+    // same pass that scans them, and returns their length (0: none; nothing is refused).
+    // `nonAscii` becomes true when a byte of them is not ASCII.
+    virtual std::size_t takeLines(std::span<const unsigned char> bytes, bool &nonAscii) = 0;
     // The bytes it holds that it did not scan (the refused ones among them), for the code
     // points to go on from; it takes nothing more.
     virtual std::vector<unsigned char> giveBack() = 0;

@@ -75,7 +75,7 @@ Utf8Scanner::Utf8Scanner(const MentionScanner::Handler &handler, MentionScanner 
     : handler_(handler), fallback_(fallback)
 {}
 
-bool Utf8Scanner::classify(std::size_t from, std::size_t stop)
+std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
 {
     const ClassifyBlock classifyBlock = ActiveKernel().classify;
     blocks_.clear();
@@ -127,6 +127,7 @@ bool Utf8Scanner::classify(std::size_t from, std::size_t stop)
         counts.lineStart = at.lineStart;
         counts.charStart = ~m.continuation & valid;
         counts.lineBreak = m.lineFeed | m.carriageReturn;
+        counts.nonAscii = m.nonAscii & valid;
         counts.lineEnd =
             m.carriageReturn | (m.lineFeed & ~((m.carriageReturn << 1) | std::uint64_t{crBefore}));
         // A digit that starts a number right after a prefix's last byte and what may stand
@@ -167,11 +168,9 @@ bool Utf8Scanner::classify(std::size_t from, std::size_t stop)
     }
     end_ = at;
     if (regular)
-        return true;
-    // A character cut off by the end of the text is no character: the decoder makes it a
-    // replacement, so such bytes are refused too.
-    const std::span<const unsigned char> bytes(buffer_.data() + from, stop - from);
-    return ValidUtf8Prefix(bytes) == bytes.size();
+        return stop;
+    // A character cut off by the end of the bytes is no character: it is not counted.
+    return from + ValidUtf8Prefix({buffer_.data() + from, stop - from});
 }
 
 ScanPosition Utf8Scanner::positionAt(std::size_t at) const
@@ -348,14 +347,68 @@ bool Utf8Scanner::take(std::span<const unsigned char> bytes, bool end)
                 stop = lead - 1;
         }
     }
-    if (!classify(scanned_, stop))
+    // A character cut off by the end of the text is no character: the decoder makes it a
+    // replacement, so such bytes are refused too.
+    if (classify(scanned_, stop) != stop)
         return false;
+    scanTo(stop, end);
+    return true;
+}
 
+std::size_t Utf8Scanner::takeLines(std::span<const unsigned char> bytes, bool &nonAscii)
+{
+    const std::size_t from = buffer_.size();
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    const std::size_t classified = buffer_.size();
+    const std::size_t valid = classify(scanned_, classified);
+    // The end of the last line break among the new valid bytes, from the blocks' masks.
+    std::size_t cut = from;
+    for (std::size_t block = blocks_.size(); block-- > 0 && cut == from;) {
+        const std::size_t base = scanned_ + block * kBlockBytes;
+        if (base + kBlockBytes <= from)
+            break;
+        if (base >= valid)
+            continue;
+        std::uint64_t breaks = blocks_[block].lineBreak &
+                               below(static_cast<unsigned>(std::min(valid - base, kBlockBytes)));
+        if (from > base)
+            breaks &= ~below(static_cast<unsigned>(from - base));
+        if (breaks)
+            cut = base + kBlockBytes - static_cast<std::size_t>(std::countl_zero(breaks));
+    }
+    if (cut == from) {
+        buffer_.resize(from);
+        return 0;
+    }
+    // The bytes after the cut go back: the blocks and the end as if they had never come.
+    if (cut < classified) {
+        end_ = positionAt(cut);
+        blocks_.resize((cut - scanned_ + kBlockBytes - 1) / kBlockBytes);
+        buffer_.resize(cut);
+    }
+    for (std::size_t block = (from - scanned_) / kBlockBytes; !nonAscii && block < blocks_.size();
+         ++block) {
+        const std::size_t base = scanned_ + block * kBlockBytes;
+        std::uint64_t bits = blocks_[block].nonAscii;
+        if (cut < base + kBlockBytes)
+            bits &= below(static_cast<unsigned>(cut - base));
+        if (from > base)
+            bits &= ~below(static_cast<unsigned>(from - base));
+        nonAscii = bits != 0;
+    }
+    scanTo(cut, false);
+    return cut - from;
+}
+
+void Utf8Scanner::scanTo(std::size_t stop, bool end)
+{
     std::size_t held = stop;
     for (std::size_t block = 0; block < blocks_.size() && held == stop; ++block) {
         for (std::uint64_t c = blocks_[block].candidates; c; c &= c - 1) {
             const std::size_t at =
                 scanned_ + block * kBlockBytes + static_cast<std::size_t>(std::countr_zero(c));
+            if (at >= stop)
+                break; // beyond bytes classified and given back
             if (bufferBase_ + at < taken_)
                 continue;
             if (!confirmAround(at, stop, end, held))
@@ -370,7 +423,6 @@ bool Utf8Scanner::take(std::span<const unsigned char> bytes, bool end)
     next = std::min(next, held);
     position_ = positionAt(next);
     keep(next);
-    return true;
 }
 
 void Utf8Scanner::keep(std::size_t from)

@@ -30,12 +30,16 @@ public:
     Utf8Scanner(const MentionScanner::Handler &handler, MentionScanner &fallback);
 
     bool take(std::span<const unsigned char> bytes, bool end) override;
+    std::size_t takeLines(std::span<const unsigned char> bytes, bool &nonAscii) override;
     std::vector<unsigned char> giveBack() override;
 
 private:
-    // The first pass: masks, counts and candidates of the blocks of [from, stop); false when
-    // those bytes are not valid UTF-8.
-    bool classify(std::size_t from, std::size_t stop);
+    // The first pass: masks, counts and candidates of the blocks of [from, stop); returns
+    // where the valid UTF-8 among those bytes ends (stop when all are).
+    std::size_t classify(std::size_t from, std::size_t stop);
+    // Confirms the candidates of the classified blocks before `stop` and keeps what the next
+    // bytes need.
+    void scanTo(std::size_t stop, bool end);
     // The position (code point index, line, line start) of buffer_[at], at in [scanned_, stop].
     ScanPosition positionAt(std::size_t at) const;
     // Decodes around the candidate at buffer_[at] and confirms the prefixes before it; returns
@@ -61,6 +65,7 @@ private:
         std::uint64_t charStart; // bytes that start a character
         std::uint64_t lineEnd;   // bytes that end a line: CR, or LF not after a CR
         std::uint64_t lineBreak; // CR and LF
+        std::uint64_t nonAscii;  // 80 to FF
         std::uint64_t candidates;
     };
     std::vector<BlockCounts> blocks_;

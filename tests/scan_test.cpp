@@ -400,6 +400,16 @@ TEST(Encodings, EachLineIsDecidedOnItsOwn)
     EXPECT_EQ(charset, "CP1251");
     EXPECT_EQ(codesOf("E330\n", &charset), std::vector<std::string>{"330"});
     EXPECT_EQ(charset, "UTF-8");
+    // ASCII lines, and an 8-bit one in the same read as some of them: no UTF-8 line came.
+    std::string ascii;
+    while (ascii.size() < 10000)
+        ascii += "Ingredients: sugar, E330, water.\n";
+    const auto hits = scanBytes(ascii + "\xCA\xF0\xE0\xF1\xE8\xF2\xE5\xEB\xFC \xC5"
+                                        "102\n",
+                                ascii.size() / 2 + 100, nullptr, &charset);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.back().code, "102");
+    EXPECT_EQ(charset, "CP1251");
 }
 
 TEST(Encodings, ALongLineIsDecidedIn64KiBPieces)
