@@ -75,7 +75,8 @@ Utf8Scanner::Utf8Scanner(const MentionScanner::Handler &handler, MentionScanner 
     : handler_(handler), fallback_(fallback)
 {}
 
-std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
+inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(std::size_t from,
+                                                                              std::size_t stop)
 {
     const ClassifyBlock classifyBlock = ActiveKernel().classify;
     blocks_.clear();
@@ -172,6 +173,30 @@ std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
     // A character cut off by the end of the bytes is no character: it is not counted.
     return from + ValidUtf8Prefix({buffer_.data() + from, stop - from});
 }
+
+#if defined(__x86_64__) || defined(_M_X64)
+// The counts of each block are popcounts: where the processor has the instruction, the pass is
+// compiled once more to use it (the baseline x86-64 has none, and counts bit by bit).
+__attribute__((target("popcnt"))) std::size_t Utf8Scanner::classifyWithPopcnt(std::size_t from,
+                                                                              std::size_t stop)
+{
+    return classifyBlocks(from, stop);
+}
+
+std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
+{
+    static const bool popcnt = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return popcnt ? classifyWithPopcnt(from, stop) : classifyBlocks(from, stop);
+}
+#else
+std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
+{
+    return classifyBlocks(from, stop);
+}
+#endif
 
 ScanPosition Utf8Scanner::positionAt(std::size_t at) const
 {

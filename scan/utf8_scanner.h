@@ -37,6 +37,8 @@ private:
     // The first pass: masks, counts and candidates of the blocks of [from, stop); returns
     // where the valid UTF-8 among those bytes ends (stop when all are).
     std::size_t classify(std::size_t from, std::size_t stop);
+    std::size_t classifyBlocks(std::size_t from, std::size_t stop);
+    std::size_t classifyWithPopcnt(std::size_t from, std::size_t stop);
     // Confirms the candidates of the classified blocks before `stop` and keeps what the next
     // bytes need.
     void scanTo(std::size_t stop, bool end);
