@@ -60,6 +60,9 @@ constexpr double kLetterFrequency[32] = {
     80.1, 15.9, 45.4, 17.0, 29.8, 84.5, 9.4, 16.5, 73.5, 12.1, 34.9, 44.0, 32.1, 67.0, 109.7, 28.1,
     47.3, 54.7, 62.6, 26.2, 2.6,  9.7,  4.8, 14.4, 7.3,  3.6,  0.4,  19.0, 17.4, 3.2,  6.4,   20.1};
 
+// The likelihood of the readings no text holds, per thousand.
+constexpr double kUnlikely = 0.001;
+
 // The likelihood of a code point as the reading of a byte of 0x80 or above, per thousand.
 double likelihood(char32_t c)
 {
@@ -98,18 +101,43 @@ double likelihood(char32_t c)
     case U'\u2019':
         return 2.0;
     default:
-        return 0.001; // box drawing, controls, letters of other scripts, undefined bytes
+        return kUnlikely; // box drawing, controls, letters of other scripts, undefined bytes
     }
 }
 
-// Each charset's score for each byte of 0x80 and above: the logarithm of its likelihood.
-const std::array<std::array<double, 128>, kByteCharsetCount> &byteScores()
+bool isCyrillicLetter(char32_t c)
 {
-    static const auto scores = [] {
-        std::array<std::array<double, 128>, kByteCharsetCount> built{};
-        for (std::size_t k = 0; k < kByteCharsetCount; ++k)
-            for (std::size_t b = 0; b < 128; ++b)
-                built[k][b] = std::log(likelihood(kCharsets[k].upper[b]));
+    return c >= U'\u0400' && c <= U'\u04FF';
+}
+
+bool isLatinLetter(unsigned char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
+
+struct ByteScores
+{
+    // The logarithm of each charset's likelihood for each byte of 0x80 and above, read on its
+    // own and read beside a Latin letter.
+    std::array<std::array<double, 128>, kByteCharsetCount> alone;
+    std::array<std::array<double, 128>, kByteCharsetCount> besideLatin;
+};
+
+// A Cyrillic letter touching a Latin one ("25 АC" for "25 °C", "Eа330" for "E 330" with a
+// no-break space) is no word of a Russian text but the misreading of a sign: counted as
+// unlikely, the lone sign among English words speaks for the charset that reads it as one.
+const ByteScores &byteScores()
+{
+    static const ByteScores scores = [] {
+        ByteScores built{};
+        for (std::size_t k = 0; k < kByteCharsetCount; ++k) {
+            for (std::size_t b = 0; b < 128; ++b) {
+                const char32_t c = kCharsets[k].upper[b];
+                built.alone[k][b] = std::log(likelihood(c));
+                built.besideLatin[k][b] =
+                    isCyrillicLetter(c) ? std::log(kUnlikely) : built.alone[k][b];
+            }
+        }
         return built;
     }();
     return scores;
@@ -177,13 +205,17 @@ std::string FoldedEncodingName(std::string_view name)
 
 void CharsetGuess::add(std::span<const unsigned char> bytes)
 {
-    const auto &scores = byteScores();
-    for (const unsigned char byte : bytes) {
+    const ByteScores &scores = byteScores();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char byte = bytes[i];
         if (byte < 0x80)
             continue;
         ++evidence_;
+        const bool besideLatin = (i > 0 && isLatinLetter(bytes[i - 1])) ||
+                                 (i + 1 < bytes.size() && isLatinLetter(bytes[i + 1]));
+        const auto &table = besideLatin ? scores.besideLatin : scores.alone;
         for (std::size_t k = 0; k < scores_.size(); ++k)
-            scores_[k] += scores[k][byte - 0x80];
+            scores_[k] += table[k][byte - 0x80];
     }
 }
 

@@ -42,8 +42,9 @@ std::unique_ptr<Converter> OpenEncoding(std::string_view name);
 
 // Which 8-bit charset bytes are in: each is scored by how likely its reading of the bytes is
 // as Russian or Ukrainian text (the letters' frequencies, in either case; a byte that reads as
-// no letter or common sign least likely), CP1251 given a small lead. A line in capitals of Mac
-// Cyrillic reads as CP866, which has the same capitals.
+// no letter or common sign least likely, and so a Cyrillic letter touching a Latin one: that is
+// a sign misread), CP1251 given a small lead. A line in capitals of Mac Cyrillic reads as
+// CP866, which has the same capitals.
 class CharsetGuess
 {
 public:

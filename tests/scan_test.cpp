@@ -490,6 +490,44 @@ TEST(Encodings, The8BitCharsetIsToldFromTheText)
     }
 }
 
+TEST(Encodings, ACyrillicLetterAmongLatinWordsKeepsItsMention)
+{
+    // English lines hold a lone Е or a degree sign or no-break space: too little to tell the
+    // charsets apart, and what another charset reads there (А in "25 АC", а in "Eа330") is no
+    // letter a Russian text puts beside Latin ones. Such lines keep their mentions whether they
+    // open the text or come after Russian lines that decided it.
+    const std::u32string english = U"Ingredients: salt, sugar. Store below 25 °C.\n"
+                                   U"Ingredients: water (E\u00A0330), salt. Store below 25 °C.\n"
+                                   U"Ingredients: antioxidant (Е211), sugar (е 102). 25 °C.\n"
+                                   U"Е412\n";
+    const std::vector<std::string> englishCodes{"330", "211", "102", "412"};
+    struct Case
+    {
+        const char *name;
+        std::u32string before; // Russian lines first, or none
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"first lines", U"", {}},
+        {"after Russian", U"Состав: вода, сахар, консервант Е129.\n", {"129"}},
+    };
+    for (const ByteCharset &charset : ByteCharsets()) {
+        for (const Case &c : cases) {
+            std::u32string text = c.before + english;
+            if (std::find(charset.upper.begin(), charset.upper.end(), U'°') == charset.upper.end())
+                std::erase(text, U'°'); // ISO-8859-5 has none
+            std::vector<std::string> expected = c.codes;
+            expected.insert(expected.end(), englishCodes.begin(), englishCodes.end());
+            std::string read;
+            EXPECT_EQ(codesOf(encode8(text, charset), &read), expected)
+                << charset.name << ", " << c.name;
+            if (!c.before.empty()) {
+                EXPECT_EQ(read, charset.name) << c.name;
+            }
+        }
+    }
+}
+
 TEST(Encodings, InvalidBytesSeparateWordsAndNeverEndTheScan)
 {
     const auto forcedUtf8 = [](std::string_view bytes) {
