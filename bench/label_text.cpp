@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Writes label-like text for the scan benchmark: Russian and English ingredient lists in UTF-8,
 // about one additive mention every hundred bytes, written every way labels write them (Е330,
-// E-110, е 124, E150c, INS 211, E160a(ii)). The same seed always gives the same bytes.
+// E-110, е 124, E150c, INS 211, E160a(ii)), among what else labels print with digits: weights,
+// percentages, dates, barcodes, standards and near misses that are no mention (E0330, E330mg,
+// E33, E12345, XE330). Lines end in LF or CR LF; now and then a line runs for megabytes, as a
+// text extracted from a PDF does. The same seed always gives the same bytes.
 // Usage: korvena_label_text MIB > FILE
 #include <cstdint>
 #include <cstdio>
@@ -79,11 +82,39 @@ constexpr std::string_view englishWords[] = {"sugar",
 // How labels write the prefix and the separator, in UTF-8.
 constexpr std::string_view prefixes[] = {"E",    "E",  "E",  "Е",  "Е",  "е",       "e",
                                          "INS ", "E-", "Е-", "E ", "е ", "E\u2011", "E\u00a0"};
-constexpr int codes[] = {100, 102, 104, 110, 120, 122, 124,  129,  131,  133,  150, 160, 171,
-                         200, 202, 211, 220, 250, 251, 270,  282,  300,  322,  330, 331, 338,
-                         385, 407, 412, 415, 440, 450, 466,  471,  476,  500,  503, 551, 621,
-                         627, 631, 635, 900, 951, 954, 1422, 1442, 1520, 1521, 1105};
+constexpr int codes[] = {100, 102, 104, 110, 120, 122, 124, 129, 131, 133,  150, 160,
+                         171, 200, 202, 211, 220, 250, 251, 270, 282, 300,  322, 330,
+                         331, 338, 385, 407, 412, 415, 440, 450, 466, 471,  476, 500,
+                         503, 551, 621, 627, 631, 635, 900, 951, 954, 1105, 1521};
 constexpr std::string_view suffixes[] = {"", "", "", "", "", "", "a", "c", "d", "a(ii)", "(i)"};
+// The other numbers of a label, and near misses of a mention that name nothing.
+constexpr std::string_view russianNumbers[] = {"масса нетто 450 г",
+                                               "жирность 3,2%",
+                                               "годен до 12.05.2027",
+                                               "ГОСТ 31361-2008",
+                                               "ТУ 9112-003-12345678-2015",
+                                               "штрихкод 4607001234567",
+                                               "белки 7,5 г, жиры 12 г",
+                                               "442 ккал / 1850 кДж",
+                                               "партия E12345",
+                                               "артикул XE330",
+                                               "код E0330",
+                                               "витамин С 60 мг (E33)",
+                                               "E330mg",
+                                               "хранить 6 месяцев",
+                                               "изготовлено 01.10.2026 в 14:35"};
+constexpr std::string_view englishNumbers[] = {"net wt. 250 g",
+                                               "fat 12.5%",
+                                               "best before 2027-05-12",
+                                               "EAN 5012345678900",
+                                               "batch E12345",
+                                               "item XE330",
+                                               "ref E0330",
+                                               "E330mg",
+                                               "energy 1850 kJ / 442 kcal",
+                                               "serving 30 g (2 biscuits)",
+                                               "lot 2026/10/01 14:35",
+                                               "code E33"};
 
 } // namespace
 
@@ -100,7 +131,10 @@ int main(int argc, char **argv)
     while (written < wanted) {
         const bool russian = random.next() % 2 == 0;
         line = russian ? "Состав: " : "Ingredients: ";
-        const int items = 4 + static_cast<int>(random.next() % 9);
+        // About one line in 100000 is a long one of 1.5 to 6 MiB.
+        const bool longLine = random.next() % 100000 == 0;
+        const int items = longLine ? (1 + static_cast<int>(random.next() % 4)) * 60000
+                                   : 4 + static_cast<int>(random.next() % 9);
         for (int item = 0; item < items; ++item) {
             if (item)
                 line += ", ";
@@ -115,9 +149,14 @@ int main(int argc, char **argv)
                     line += random.pick(suffixes);
                 line += ")";
             }
+            if (random.next() % 4 == 0) {
+                line += ", ";
+                line += russian ? random.pick(russianNumbers) : random.pick(englishNumbers);
+            }
         }
-        line += russian ? ". Хранить при температуре не выше 25 °C.\n"
-                        : ". Store below 25 °C. May contain nuts.\n";
+        line += russian ? ". Хранить при температуре не выше 25 °C."
+                        : ". Store below 25 °C. May contain nuts.";
+        line += random.next() % 3 == 0 ? "\r\n" : "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
         written += line.size();
     }

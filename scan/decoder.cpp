@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "decoder.h"
 
+#include "simd_blocks.h"
 #include "utf16.h"
 #include "utf8.h"
 
@@ -96,6 +97,34 @@ void Decoder::finish()
         feedLines({}, true);
     else
         convert({}, true);
+    if (direct_)
+        direct_->take({}, true);
+}
+
+bool Decoder::takeDirect(std::span<const unsigned char> text)
+{
+    if (!direct_)
+        return false;
+    utf8Lines_ = utf8Lines_ ||
+                 std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
+    // The scan on bytes is handed no byte-order mark, as handOn() hands on none.
+    if (first_ && !text.empty()) {
+        first_ = false;
+        if (startsWith(text, {0xEF, 0xBB, 0xBF}))
+            text = text.subspan(3);
+    }
+    if (!direct_->take(text, false))
+        endDirect();
+    return true;
+}
+
+void Decoder::endDirect()
+{
+    const std::vector<unsigned char> rest = direct_->giveBack();
+    direct_ = nullptr;
+    if (!utf8_)
+        utf8_ = MakeUtf8Converter();
+    run(*utf8_, rest, true);
 }
 
 void Decoder::start(bool end)
@@ -116,9 +145,14 @@ void Decoder::start(bool end)
     } else {
         // The first line of four bytes or more decides (so that the choice is the same however
         // the bytes come): wait for its end, or for the window to fill.
-        const auto lineEnd = std::find_if(
-            head.begin() + std::min<std::ptrdiff_t>(3, std::ssize(head)), head.end(), isLineEnd);
+        // The bytes searched before are not searched again, so a first line that comes a byte
+        // at a time costs no more than one that comes at once.
+        const std::size_t from =
+            std::max<std::size_t>(headSearched_, std::min<std::size_t>(3, head.size()));
+        const auto lineEnd =
+            std::find_if(head.begin() + static_cast<std::ptrdiff_t>(from), head.end(), isLineEnd);
         const bool enough = end || head.size() >= kWindow;
+        headSearched_ = head.size();
         if (!enough && lineEnd == head.end())
             return;
         const auto sample = lineEnd != head.end()
@@ -135,6 +169,8 @@ void Decoder::start(bool end)
         }
     }
     decided_ = true;
+    if (lines_)
+        direct_ = utf8Sink_;
     std::vector<unsigned char> taken;
     taken.swap(head_);
     const auto rest = std::span<const unsigned char>(taken).subspan(mark);
@@ -189,6 +225,10 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
     if (valid < line.size() && cut &&
         DecodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
         carried = line.size() - valid; // a character cut by the piece's end goes on in the next
+    if (valid + carried == line.size() && takeDirect(line.first(valid))) {
+        line_.assign(line.end() - static_cast<long>(carried), line.end());
+        return;
+    }
     if (valid + carried == line.size()) {
         if (!utf8_)
             utf8_ = MakeUtf8Converter();
@@ -208,11 +248,26 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
             byte_ = MakeByteConverter(best);
         }
     }
+    if (direct_)
+        endDirect(); // an 8-bit line: the rest is scanned as code points
     run(*byte_, line, end);
 }
 
 std::size_t Decoder::decodeUtf8Lines(std::span<const unsigned char> bytes)
 {
+    if (direct_ && !first_)
+        return direct_->takeLines(bytes, utf8Lines_);
+    if (direct_) {
+        // The scan on bytes takes the whole lines before the first byte that is not UTF-8 (the
+        // first of them after a look for a byte-order mark).
+        const std::size_t valid = ValidUtf8Length(bytes);
+        const auto before = bytes.first(valid);
+        const auto lineEnd = std::find_if(before.rbegin(), before.rend(), isLineEnd);
+        const auto lines = static_cast<std::size_t>(before.rend() - lineEnd);
+        if (lines != 0)
+            takeDirect(bytes.first(lines));
+        return lines;
+    }
     // Most text is UTF-8 through and through: its lines are converted as they come, checked on
     // the way, and only whole lines go on. The code points of a line cut by the end of the
     // room or of the bytes, or by a byte that is not UTF-8, are written again with that line.

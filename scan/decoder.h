@@ -33,6 +33,24 @@ public:
     virtual void commit(std::size_t count) = 0;
 };
 
+// Takes valid UTF-8 straight as bytes, without its being decoded first (utf8_scanner.h).
+class Utf8Sink
+{
+public:
+    virtual ~Utf8Sink() = default;
+    // Takes the bytes, whole characters, or refuses them when they, with those it holds, are
+    // not all valid UTF-8; `end`: the text ends after them. After a refusal it takes nothing
+    // more.
+    virtual bool take(std::span<const unsigned char> bytes, bool end) = 0;
+    // Takes the whole lines of valid UTF-8 at the start of the bytes, checking them in the
+    // same pass that scans them, and returns their length (0: none; nothing is refused).
+    // `nonAscii` becomes true when a byte of them is not ASCII.
+    virtual std::size_t takeLines(std::span<const unsigned char> bytes, bool &nonAscii) = 0;
+    // The bytes it holds that it did not scan (the refused ones among them), for the code
+    // points to go on from; it takes nothing more.
+    virtual std::vector<unsigned char> giveBack() = 0;
+};
+
 class Decoder
 {
 public:
@@ -42,6 +60,9 @@ public:
     // choose as above. Either way a byte-order mark at the start is no character.
     explicit Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced = nullptr,
                      std::string_view forcedName = {});
+
+    // The UTF-8 lines go to `direct` as bytes, up to the first line that is not UTF-8.
+    void setUtf8Sink(Utf8Sink *direct) { utf8Sink_ = direct; }
 
     void feed(std::span<const unsigned char> bytes);
     // The input has ended: whatever is unfinished becomes a replacement character.
@@ -73,7 +94,14 @@ private:
     bool lines_ = false;
     bool first_ = true;                  // nothing handed on yet: a U+FEFF now is a byte-order mark
     std::vector<unsigned char> head_;    // bytes waiting for the choice
+    std::size_t headSearched_ = 0;       // of head_, searched for the first line's end
     std::vector<unsigned char> pending_; // an unfinished character from the last piece
+    Utf8Sink *utf8Sink_ = nullptr;
+    Utf8Sink *direct_ = nullptr; // utf8Sink_ while the lines are UTF-8
+    // Hands whole UTF-8 lines to direct_; false when there is none.
+    bool takeDirect(std::span<const unsigned char> text);
+    // The UTF-8 bytes direct_ took and did not scan, decoded from here on.
+    void endDirect();
     // Line by line: the line so far, the converters, and what the 8-bit lines chose.
     std::vector<unsigned char> line_;
     std::unique_ptr<Converter> utf8_;

@@ -2,7 +2,9 @@
 #include "scanner.h"
 
 #include "classes.h"
+#include "utf8_scanner.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -60,6 +62,16 @@ void MentionScanner::commit(std::size_t count)
 void MentionScanner::finish()
 {
     scan(true);
+}
+
+void MentionScanner::resume(const ScanPosition &position, std::u32string_view behind)
+{
+    std::fill(buffer_.begin(), buffer_.begin() + kBehind, U' ');
+    std::copy(behind.begin(), behind.end(), buffer_.data() + (kBehind - behind.size()));
+    fill_ = kBehind;
+    base_ = position.index;
+    line_ = position.line;
+    lineStart_ = position.lineStart;
 }
 
 void MentionScanner::lineBreak(std::size_t i)
@@ -126,8 +138,14 @@ void MentionScanner::scan(bool last)
 
 TextScanner::TextScanner(MentionScanner::Handler handler, std::unique_ptr<Converter> forced,
                          std::string_view forcedName)
-    : mentions_(std::move(handler)), decoder_(mentions_, std::move(forced), forcedName)
-{}
+    : handler_(std::move(handler)), mentions_([this](const Mention &m) { handler_(m); }),
+      bytes_(std::make_unique<Utf8Scanner>(handler_, mentions_)),
+      decoder_(mentions_, std::move(forced), forcedName)
+{
+    decoder_.setUtf8Sink(bytes_.get());
+}
+
+TextScanner::~TextScanner() = default;
 
 void TextScanner::finish()
 {

@@ -28,6 +28,14 @@ struct Mention
     std::u32string_view text;     // as written; valid only during the call
 };
 
+// Where in the text a scan stands.
+struct ScanPosition
+{
+    std::uint64_t index = 0;     // of the code point, from 0
+    std::uint64_t line = 1;      // its line, from 1
+    std::uint64_t lineStart = 0; // index of that line's first code point
+};
+
 // Finds the mentions in code points that arrive in blocks of any size: a mention across two
 // blocks is found as if the text had come in one. Memory stays at one block.
 class MentionScanner final : public CodePointSink
@@ -44,6 +52,9 @@ public:
     void commit(std::size_t count) override;
     // The text has ended: mentions up to its very end are reported.
     void finish();
+    // Goes on with a text another scanner began: the next code point stands at `position`,
+    // after `behind` (at most kBehind code points). Only before the first commit.
+    void resume(const ScanPosition &position, std::u32string_view behind);
 
 private:
     void scan(bool last);
@@ -60,7 +71,10 @@ private:
     std::uint64_t lineStart_ = 0; // index in the whole text of that line's first code point
 };
 
-// Decoder and scanner together: bytes in, mentions out.
+class Utf8Scanner;
+
+// Decoder and scanners together: bytes in, mentions out. UTF-8 is scanned on its bytes
+// (utf8_scanner.h), every other charset decoded and scanned as code points.
 class TextScanner
 {
 public:
@@ -69,6 +83,12 @@ public:
     explicit TextScanner(MentionScanner::Handler handler,
                          std::unique_ptr<Converter> forced = nullptr,
                          std::string_view forcedName = {});
+    ~TextScanner();
+    TextScanner(const TextScanner &) = delete;
+    TextScanner &operator=(const TextScanner &) = delete;
+    // UTF-8 is decoded whole and scanned as code points, as every other charset is: the
+    // reference the byte scanner is tested against. Only before the first feed.
+    void decodeEverything() { decoder_.setUtf8Sink(nullptr); }
     // Decodes and scans the bytes; the mentions they complete are reported before it returns.
     void feed(std::span<const unsigned char> bytes) { decoder_.feed(bytes); }
     void finish();
@@ -77,7 +97,9 @@ public:
     std::string charset() const { return decoder_.charset(); }
 
 private:
+    MentionScanner::Handler handler_;
     MentionScanner mentions_;
+    std::unique_ptr<Utf8Scanner> bytes_;
     Decoder decoder_;
 };
 

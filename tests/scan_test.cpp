@@ -400,6 +400,16 @@ TEST(Encodings, EachLineIsDecidedOnItsOwn)
     EXPECT_EQ(charset, "CP1251");
     EXPECT_EQ(codesOf("E330\n", &charset), std::vector<std::string>{"330"});
     EXPECT_EQ(charset, "UTF-8");
+    // ASCII lines, and an 8-bit one in the same read as some of them: no UTF-8 line came.
+    std::string ascii;
+    while (ascii.size() < 10000)
+        ascii += "Ingredients: sugar, E330, water.\n";
+    const auto hits = scanBytes(ascii + "\xCA\xF0\xE0\xF1\xE8\xF2\xE5\xEB\xFC \xC5"
+                                        "102\n",
+                                ascii.size() / 2 + 100, nullptr, &charset);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.back().code, "102");
+    EXPECT_EQ(charset, "CP1251");
 }
 
 TEST(Encodings, ALongLineIsDecidedIn64KiBPieces)
@@ -644,6 +654,36 @@ TEST(Pieces, AMentionAcrossEveryBlockBoundaryIsFound)
         ASSERT_EQ(hits.size(), 1u) << shift;
         EXPECT_EQ(hits[0],
                   (Hit{"160", 1, MentionScanner::kBlock - 8 + shift, "INS\u00A0160a(iii)"}));
+    }
+}
+
+TEST(Pieces, ALongFirstLineFedAByteAtATimeIsScannedOnce)
+{
+    // A pipe may bring a long first line a byte at a time, before the charset is chosen: each
+    // byte must cost the same, not a search of all the bytes before it.
+    struct Row
+    {
+        const char *name;
+        std::string repeat;
+        std::uint64_t column;     // of the first "E330"
+        std::uint64_t characters; // of `repeat`
+    };
+    const Row rows[] = {
+        {"utf8", "Sugar, E330, соль; ", 8, 19},
+        {"cp1251", "\xD1\xEE\xEB\xFC, E330, salt; ", 7, 18},
+    };
+    for (const Row &row : rows) {
+        std::string text;
+        std::vector<Hit> expected;
+        while (text.size() < 200 * 1000) {
+            expected.push_back({"330", 1, row.column + expected.size() * row.characters, "E330"});
+            text += row.repeat;
+        }
+        text += "\nE330\n";
+        expected.push_back({"330", 2, 1, "E330"});
+        const std::vector<Hit> hits = scanBytes(text, 1);
+        ASSERT_EQ(hits.size(), expected.size()) << row.name;
+        EXPECT_EQ(hits, expected) << row.name;
     }
 }
 

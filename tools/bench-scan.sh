@@ -1,81 +1,186 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
-# korvena-cli against ripgrep and ugrep on the same label-like text, in one run:
-#   throughput   MiB/s of one scan of a 256 MiB file on one core, median of 5 rounds that
-#                alternate the programs (so drift of the machine hits all alike), with the spread
-#   peak RSS     of korvena-cli's scan at two sizes (/usr/bin/time), to show it does not grow;
+# korvena-cli's scan against the regular-expression tools and the limits of the machine, on the
+# same label-like text in UTF-8, Windows-1251 and UTF-16LE (with its byte-order mark), in one run:
+#   mentions     every tool's count of mentions in each text: a text on which ripgrep's and the
+#                scanner's differ is measured no further; a tool that counts differently gets no
+#                speed for that text, since a tool that finds less may well be faster
+#   throughput   MiB/s of the text's own bytes, one scan each, every program pinned to the same
+#                core, in rounds that alternate the programs and the texts (so drift of the
+#                machine hits all alike): the slowest and the median round, and how many times
+#                faster korvena-cli --format codes is; then korvena-cli free to use every core
+#   peak RSS     of korvena-cli's scan at two sizes (/usr/bin/time), to show it does not grow
 #                and of its JSON formats, against the JSON they write
 #   start-up     instructions (callgrind) of `korvena-cli show 102` against a C++ program that
 #                prints the same three lines with std::cout
-# The greps print every mention they find with an expression equivalent to the scanner's rules;
-# korvena-cli prints the report of each distinct additive, after finding every mention too.
-# Usage: tools/bench-scan.sh BUILD-FOLDER [MIB]   (a release build; target bench_scan runs it)
+# The greps print every mention they find with an expression of the scanner's rules (ugrep 3.11
+# maps UTF-8 files into memory: reading through its own buffer it loses a mention now and then,
+# and it always does for the texts it converts); Hyperscan
+# counts them with the same expression, its look-arounds made into characters (compiled
+# before the clock runs); korvena-cli
+# prints the report of each distinct additive, after finding every mention too, and the
+# scanner's own count comes from korvena_scan_count, which is also timed alone: the scan on
+# UTF-8 bytes, and (--code-points) the same text decoded whole and scanned as code points, as
+# every charset but UTF-8 is. The limits: `cat >/dev/null`, `wc -l`,
+# and read() with memchr to every line feed (korvena_line_feeds).
+# Usage: tools/bench-scan.sh BUILD-FOLDER [MIB [ROUNDS]]   (a release build; bench_scan runs it)
+# BENCH_CORE chooses the core (default 2).
 set -euo pipefail
 # The expressions below go unquoted into the commands: no file name expansion.
 set -f
 build=$(cd "$1" && pwd)
 size=${2:-256}
+rounds=${3:-5}
+core=${BENCH_CORE:-2}
 cli=$build/cli/korvena-cli
-for program in "$cli" "$build/bench/korvena_label_text" "$build/bench/korvena_three_lines"; do
-    [ -x "$program" ] || { echo "missing $program: build the release preset first" >&2; exit 1; }
+for program in "$cli" "$build"/bench/korvena_{label_text,three_lines,scan_count,line_feeds,hyperscan_count}; do
+    [ -x "$program" ] || { echo "missing $program: build the bench preset first" >&2; exit 1; }
 done
-for tool in rg ugrep valgrind /usr/bin/time taskset; do
+for tool in rg ugrep grep iconv valgrind /usr/bin/time taskset; do
     command -v "$tool" >/dev/null || { echo "missing $tool (packaging/install-deps --bench)" >&2; exit 1; }
 done
+export LC_ALL=C.UTF-8
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench/korvena_label_text" "$size" >"$work/large.txt"
+"$build/bench/korvena_label_text" "$size" >"$work/utf8.txt"
 "$build/bench/korvena_label_text" $((size / 8)) >"$work/small.txt"
+# Windows-1251 has no non-breaking hyphen: a plain one stands for it, a mention still.
+sed 's/\xe2\x80\x91/-/g' "$work/utf8.txt" | iconv -f UTF-8 -t CP1251 >"$work/cp1251.txt"
+{ printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/utf8.txt"; } >"$work/utf16.txt"
+texts=(utf8 cp1251 utf16)
+declare -A label=([utf8]=UTF-8 [cp1251]=CP1251 [utf16]=UTF-16LE)
+declare -A rgEncoding=([utf8]=utf-8 [cp1251]=windows-1251 [utf16]=utf-16le)
+declare -A ugrepEncoding=([utf8]=--mmap [cp1251]=--encoding=CP1251 [utf16]=--encoding=UTF-16LE)
 
 # The scanner's rules as expressions. Prefix E/e, Cyrillic Е/е or INS; one separator at most;
 # three or four digits, the first not 0; a letter and a numeral (i)..(v); a whole word.
 separators='[-\x{2010}\x{2011}\x{2012}\x{2013}\x{2212}\x{20}\x{A0}\x{202F}]?'
 body="(?:[EeЕе]|[Ii][Nn][Ss])$separators[1-9][0-9]{2,3}(?:[A-Za-z](?:\\((?:iv|v|i{1,3})\\))?)?"
 pcre="(?<![\\p{L}\\p{N}])$body(?![\\p{L}\\p{N}])"
+word='[^\p{L}\p{N}]'
+hyperscan="(?:^|$word)$body(?:$word|\z)"
+twice="(?:^|$word)(?:[EeЕе]|[Ii][Nn][Ss])$separators[1-9][0-9]{2,3}[A-Za-z]\\((?:iv|v|i{1,3})\\)(?:$word|\z)"
 
-declare -A run
-run[korvena-cli]="$cli scan $work/large.txt"
-run[rg]="rg -j1 -a -o -P --no-filename --no-line-number $pcre $work/large.txt"
-run[ugrep]="ugrep -J1 -a -o -P $pcre $work/large.txt"
-order=(korvena-cli rg ugrep)
+# The programs, by text; a program a text has no entry for cannot read that encoding.
+declare -A run count
+for text in "${texts[@]}"; do
+    file=$work/$text.txt
+    run[$text,korvena-cli codes]="$cli scan --format codes $file"
+    run[$text,korvena-cli text]="$cli scan --format text $file"
+    run[$text,rg -o -P]="rg -j1 -a -o -P -E ${rgEncoding[$text]} --no-filename --no-line-number $pcre $file"
+    run[$text,ugrep -a -o -P]="ugrep -J1 -a -o -P ${ugrepEncoding[$text]} $pcre $file"
+    run[$text,scan on bytes]="$build/bench/korvena_scan_count $file"
+    run[$text,scan on code points]="$build/bench/korvena_scan_count --code-points $file"
+    run[$text,cat]="cat $file"
+    run[$text,wc -l]="wc -l $file"
+    run[$text,read + memchr]="$build/bench/korvena_line_feeds $file"
+    count[$text,korvena-cli]="$build/bench/korvena_scan_count $file"
+    count[$text,rg -o -P]="${run[$text,rg -o -P]}"
+    count[$text,ugrep -a -o -P]="${run[$text,ugrep -a -o -P]}"
+done
+run[utf8,grep -o -P]="grep -a -o -P $pcre $work/utf8.txt"
+"$build/bench/korvena_hyperscan_count" compile "$work/hyperscan.db" "$hyperscan" "$twice"
+run[utf8,Hyperscan]="$build/bench/korvena_hyperscan_count $work/hyperscan.db $work/utf8.txt"
+count[utf8,grep -o -P]="${run[utf8,grep -o -P]}"
+count[utf8,Hyperscan]="${run[utf8,Hyperscan]}"
+programs=("korvena-cli codes" "korvena-cli text" "scan on bytes" "scan on code points" "rg -o -P"
+          "ugrep -a -o -P" "grep -o -P" Hyperscan cat "wc -l" "read + memchr")
 
 echo "mentions in $size MiB of label text:"
-for name in rg ugrep; do
-    printf '  %-12s %s\n' "$name" "$(${run[$name]} | wc -l)"
+declare -A wrong
+disagree=()
+for text in "${texts[@]}"; do
+    line="  $(printf '%-9s' "${label[$text]}")"
+    for name in korvena-cli "rg -o -P" "ugrep -a -o -P" "grep -o -P" Hyperscan; do
+        command=${count[$text,$name]:-}
+        [ -n "$command" ] || continue
+        if [ "$name" = Hyperscan ] || [ "$name" = korvena-cli ]; then
+            found=$($command)
+        else
+            found=$($command | wc -l)
+        fi
+        line="$line  $name $found"
+        [ "$name" = korvena-cli ] && expected=$found
+        [ "$found" = "$expected" ] || wrong[$text,$name]=$found
+    done
+    echo "$line"
+    if [ -n "${wrong[$text,rg -o -P]:-}" ]; then
+        echo "  ripgrep and the scanner do not agree on the mentions in ${label[$text]}: no speeds for it"
+        disagree+=("$text")
+    fi
 done
-printf '  %-12s %s distinct additives\n' korvena-cli "$(${run[korvena-cli]} --format codes | wc -l)"
+if [ ${#disagree[@]} -gt 0 ]; then
+    for text in "${disagree[@]}"; do
+        texts=("${texts[@]/$text/}")
+    done
+    read -ra texts <<<"${texts[*]}"
+fi
+[ ${#texts[@]} -gt 0 ] || exit 1
 
 declare -A times
-for round in 1 2 3 4 5; do
-    for name in "${order[@]}"; do
-        start=$(date +%s%N)
-        # Into a file: a grep whose output is /dev/null may stop at its first match.
-        taskset -c 1 ${run[$name]} >"$work/out"
-        end=$(date +%s%N)
-        times[$name]="${times[$name]:-} $(((end - start) / 1000000))"
+for round in $(seq "$rounds"); do
+    for text in "${texts[@]}"; do
+        for name in "${programs[@]}" "all cores"; do
+            if [ "$name" = "all cores" ]; then
+                command="${run[$text,korvena-cli codes]}"
+                pin=()
+            else
+                command=${run[$text,$name]:-}
+                pin=(taskset -c "$core")
+            fi
+            [ -n "$command" ] || continue
+            start=$(date +%s%N)
+            # Into a file: a grep whose output is /dev/null may stop at its first match.
+            "${pin[@]}" $command >"$work/out"
+            end=$(date +%s%N)
+            times[$text,$name]="${times[$text,$name]:-} $(((end - start) / 1000))"
+        done
     done
-    echo "round $round done" >&2
+    echo "round $round of $rounds done" >&2
 done
 
-median() { tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n 3p; }
-spread() { tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n '1p;$p' | paste -sd- ; }
+# The slowest and the median of the rounds, in microseconds.
+slowest() { tr ' ' '\n' | sed '/^$/d' | sort -n | tail -1; }
+median() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo
-echo "throughput, $size MiB, one core, median of 5 alternating rounds:"
-base=$(echo "${times[korvena-cli]}" | median)
-for name in "${order[@]}"; do
-    ms=$(echo "${times[$name]}" | median)
-    awk -v n="$name" -v ms="$ms" -v mib="$size" -v base="$base" -v sp="$(echo "${times[$name]}" | spread)" \
-        'BEGIN { printf "  %-12s %7.1f MiB/s  %6d ms (%s ms)", n, mib * 1000 / ms, ms, sp
-                 if (ms != base) printf "  korvena-cli is %.2fx as fast", ms / base
-                 printf "\n" }'
+echo "throughput in MiB/s of each text's bytes, $rounds rounds; every program on core $core but"
+echo "the last row; ratio: korvena-cli --format codes (median) is that many times as fast"
+echo
+header="| program |"
+rule="|---|"
+for text in "${texts[@]}"; do
+    mib=$(awk -v b="$(stat -c %s "$work/$text.txt")" 'BEGIN { printf "%.0f", b / 1048576 }')
+    header="$header ${label[$text]} ($mib MiB) slowest | median | ratio |"
+    rule="$rule---:|---:|---:|"
+done
+echo "$header"
+echo "$rule"
+for name in "${programs[@]}" "all cores"; do
+    row="| ${name/all cores/korvena-cli codes, all cores} |"
+    for text in "${texts[@]}"; do
+        if [ -z "${times[$text,$name]:-}" ]; then
+            row="$row – | – | – |"
+            continue
+        fi
+        if [ -n "${wrong[$text,$name]:-}" ]; then
+            row="$row found ${wrong[$text,$name]} | – | – |"
+            continue
+        fi
+        bytes=$(stat -c %s "$work/$text.txt")
+        base=$(echo "${times[$text,korvena-cli codes]}" | median)
+        row="$row $(awk -v b="$bytes" -v slow="$(echo "${times[$text,$name]}" | slowest)" \
+            -v mid="$(echo "${times[$text,$name]}" | median)" -v base="$base" \
+            'BEGIN { printf "%.0f | %.0f | %.2f |", b / 1.048576 / slow, b / 1.048576 / mid, mid / base }')"
+    done
+    echo "$row"
 done
 
 echo
 echo "peak RSS of korvena-cli scan:"
-for file in small large; do
+for file in small utf8; do
     kib=$(/usr/bin/time -f %M "$cli" scan "$work/$file.txt" 2>&1 >/dev/null | tail -1)
-    printf '  %-6s %5d MiB of text: %6d KiB\n' "$file" "$(($(stat -c %s "$work/$file.txt") >> 20))" "$kib"
+    printf '  %5d MiB of text: %6d KiB\n' "$(($(stat -c %s "$work/$file.txt") >> 20))" "$kib"
 done
 
 # The JSON array holds every mention until the end; each waits packed, in fewer bytes than the
@@ -83,7 +188,7 @@ done
 echo
 echo "peak RSS of korvena-cli scan --format json and jsonl, and the JSON written:"
 for format in json jsonl; do
-    for file in small large; do
+    for file in small utf8; do
         bytes=$(/usr/bin/time -f %M -o "$work/rss" "$cli" scan --format $format "$work/$file.txt" | wc -c)
         printf '  %-6s %5d MiB of text: %6d KiB, %6d MiB written\n' "$format" \
             "$(($(stat -c %s "$work/$file.txt") >> 20))" "$(tail -1 "$work/rss")" "$((bytes >> 20))"

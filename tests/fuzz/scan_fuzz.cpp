@@ -2,13 +2,15 @@
 // Drives the decoder and the mention scanner with arbitrary bytes, checking what must always
 // hold: every mention lies in the decoded text exactly where it is reported; the mentions are
 // exactly those a slow reading of the rule finds (an expression for the spelling, the context
-// by hand), naming the same codes; and feeding the bytes in pieces gives the same mentions as
-// one read. Input: one byte choosing the encoding, one the
+// by hand), naming the same codes; feeding the bytes in pieces gives the same mentions as one
+// read; and the scan on UTF-8 bytes, with every vector kernel and the scalar one, gives the
+// mentions of the scan of decoded code points. Input: one byte choosing the encoding, one the
 // piece size, then the text.
 #include "catalogue.h"
 #include "classes.h"
 #include "decoder.h"
 #include "scanner.h"
+#include "simd_blocks.h"
 #include "utf8.h"
 
 #include <cstdint>
@@ -70,7 +72,7 @@ std::unique_ptr<Converter> converterFor(std::uint8_t choice)
 }
 
 std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t choice,
-                            std::size_t piece)
+                            std::size_t piece, bool onBytes = true)
 {
     std::vector<Hit> hits;
     TextScanner scanner(
@@ -78,6 +80,8 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
             hits.push_back({m.record, m.line, m.column, std::u32string(m.text), m.code.text()});
         },
         converterFor(choice));
+    if (!onBytes)
+        scanner.decodeEverything();
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         scanner.feed(bytes.subspan(at, std::min(piece, bytes.size() - at)));
     scanner.finish();
@@ -272,8 +276,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t piece = 1 + data[1] % 97;
     const std::span<const unsigned char> bytes(data + 2, size - 2);
 
-    const std::vector<Hit> whole = scanPieces(bytes, choice, bytes.size() + 1);
-    require(scanPieces(bytes, choice, piece) == whole);
+    const std::vector<Hit> whole = scanPieces(bytes, choice, bytes.size() + 1, false);
+    require(scanPieces(bytes, choice, piece, false) == whole);
+    for (const BlockKernel &kernel : AvailableKernels()) {
+        SetActiveKernel(kernel);
+        require(scanPieces(bytes, choice, piece) == whole);
+        require(scanPieces(bytes, choice, bytes.size() + 1) == whole);
+    }
 
     // The decoded text, to find each mention where it is reported.
     Collect decoded;

@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: MIT
+// The scan on UTF-8 bytes against its references: every vector kernel gives the scalar
+// kernel's masks, and the byte scanner, with every kernel and bytes in pieces of every size,
+// gives exactly the mentions (code, line, column, text) the code-point scanner gives.
+#include "scanner.h"
+#include "simd_blocks.h"
+#include "utf8.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvena;
+using namespace korvena::scan;
+
+// The scalar kernel and the machine's best again after each test.
+class KernelGuard
+{
+public:
+    ~KernelGuard() { SetActiveKernel(AvailableKernels().front()); }
+};
+
+std::span<const unsigned char> bytesOf(std::string_view text)
+{
+    return {reinterpret_cast<const unsigned char *>(text.data()), text.size()};
+}
+
+// A deterministic generator, so a failure repeats.
+class Random
+{
+public:
+    std::uint32_t next()
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<std::uint32_t>(state_ >> 11);
+    }
+
+private:
+    std::uint64_t state_ = 0x2545f4914f6cdd1du;
+};
+
+TEST(BlockKernels, GiveTheScalarMasksOnEveryByte)
+{
+    KernelGuard guard;
+    // Every byte value at every place of a block, then blocks of random bytes.
+    std::vector<std::string> blocks;
+    for (unsigned value = 0; value < 256; ++value) {
+        std::string block(kBlockBytes, 'x');
+        for (std::size_t k = value % 7; k < kBlockBytes; k += 7)
+            block[k] = static_cast<char>(value);
+        blocks.push_back(block);
+    }
+    Random random;
+    for (int n = 0; n < 200; ++n) {
+        std::string block(kBlockBytes, 0);
+        for (char &c : block)
+            c = static_cast<char>(random.next());
+        blocks.push_back(block);
+    }
+    ASSERT_STREQ(AvailableKernels().back().name, "scalar");
+    for (const BlockKernel &kernel : AvailableKernels()) {
+        for (const std::string &block : blocks) {
+            ByteMasks expected, got;
+            ClassifyBlockScalar(bytesOf(block).data(), expected);
+            kernel.classify(bytesOf(block).data(), got);
+            ASSERT_EQ(got, expected) << kernel.name;
+        }
+    }
+}
+
+TEST(BlockKernels, FindTheValidUtf8ThatTheDecoderFinds)
+{
+    KernelGuard guard;
+    // Pieces of every length class, cut anywhere, bad bytes and four-byte characters among them.
+    static const char *const kPieces[] = {
+        "a",    "я",    "€", "Ｅ", "😀", "\xED\x9F\xBF", "\xE0\xA0\x80", "\xC0\xAF", "\xED\xA0\x80",
+        "\xFF", "\x80", "\n"};
+    Random random;
+    for (const BlockKernel &kernel : AvailableKernels()) {
+        SetActiveKernel(kernel);
+        for (int n = 0; n < 300; ++n) {
+            std::string text;
+            const std::size_t pieces = random.next() % 120;
+            for (std::size_t k = 0; k < pieces; ++k)
+                text += kPieces[random.next() % (n % 2 ? std::size(kPieces) : 5)];
+            text.resize(text.size() - random.next() % (text.size() < 3 ? 1 : 3));
+            EXPECT_EQ(ValidUtf8Length(bytesOf(text)), ValidUtf8Prefix(bytesOf(text)))
+                << kernel.name << " " << n;
+        }
+    }
+}
+
+TEST(BlockKernels, ScalarMasksMeanWhatTheySay)
+{
+    // Bytes 0..15: E 3 3 0 CR LF D0 95 - 1 EF BC 91 space s 9, then spaces.
+    const std::string block = "E330\r\nЕ-1\xEF\xBC\x91 s9" + std::string(kBlockBytes - 16, ' ');
+    ASSERT_EQ(block.size(), kBlockBytes);
+    ByteMasks m;
+    ClassifyBlockScalar(bytesOf(block).data(), m);
+    const auto bitsAt = [](std::initializer_list<unsigned> places) {
+        std::uint64_t mask = 0;
+        for (const unsigned k : places)
+            mask |= std::uint64_t{1} << k;
+        return mask;
+    };
+    EXPECT_EQ(m.digit, bitsAt({1, 2, 3, 9, 15}));
+    EXPECT_EQ(m.nonZeroDigit, bitsAt({1, 2, 9, 15}));
+    EXPECT_EQ(m.prefixEnd, bitsAt({0, 7, 14}));
+    EXPECT_EQ(m.lineFeed, bitsAt({5}));
+    EXPECT_EQ(m.carriageReturn, bitsAt({4}));
+    EXPECT_EQ(m.lead2, bitsAt({6}));
+    EXPECT_EQ(m.lead3, bitsAt({10}));
+    EXPECT_EQ(m.wideLead, bitsAt({10}));
+    EXPECT_EQ(m.continuation, bitsAt({7, 11, 12}));
+    EXPECT_EQ(m.nonAscii, m.continuation | m.lead2 | m.lead3);
+}
+
+struct Hit
+{
+    std::string code;
+    bool known;
+    std::uint64_t line;
+    std::uint64_t column;
+    std::string text;
+    bool operator==(const Hit &) const = default;
+};
+
+void PrintTo(const Hit &hit, std::ostream *out)
+{
+    *out << hit.code << (hit.known ? "" : "?") << " @" << hit.line << ":" << hit.column << " \""
+         << hit.text << "\"";
+}
+
+std::vector<Hit> scan(std::string_view bytes, std::size_t piece, bool onBytes)
+{
+    std::vector<Hit> hits;
+    TextScanner scanner([&](const Mention &m) {
+        hits.push_back({m.code.text(), m.record != nullptr, m.line, m.column, ToUtf8(m.text)});
+    });
+    if (!onBytes)
+        scanner.decodeEverything();
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        scanner.feed(bytesOf(bytes.substr(at, piece)));
+    scanner.finish();
+    return hits;
+}
+
+// Texts from pieces labels are made of, mentions and near misses among them, and bytes no
+// UTF-8 has, so that a text may change to the decoder midway.
+std::string labelText(Random &random, std::size_t pieces, bool withBadBytes)
+{
+    static const char *const kPieces[] = {"E330",
+                                          "Е-211",
+                                          "е 124",
+                                          "INS 1105",
+                                          "E160a(ii)",
+                                          "E\u2011110",
+                                          "E\u00A0102",
+                                          "Е — 129",
+                                          "E - 476",
+                                          "Е\n202",
+                                          "Е-\r\n211",
+                                          "Ｅ３３０",
+                                          "E150с",
+                                          "E\u2009 330",
+                                          "E\u2009\u2014\u2009\u3000330",
+                                          "ｅ\u3000\u2014\u3000\u3000１０２",
+                                          "INS\u2009\u2009\u2009\u2009211",
+                                          "E0330",
+                                          "E330mg",
+                                          "E33",
+                                          "E12345",
+                                          "XE330",
+                                          "info@e330.ru",
+                                          "Vitamin E 400 IU",
+                                          "450 г",
+                                          "3,2%",
+                                          "12.05.2027",
+                                          "4607001234567",
+                                          "ГОСТ 31361-2008",
+                                          ", ",
+                                          " (",
+                                          ")",
+                                          "\n",
+                                          "\r\n",
+                                          "\r",
+                                          "сахар",
+                                          "вода",
+                                          "emulsifier",
+                                          "°C",
+                                          "\u00AD",
+                                          "\t",
+                                          "😀",
+                                          "\u0800",
+                                          "\uFFFD",
+                                          "е",
+                                          "E",
+                                          "S",
+                                          "5"};
+    std::string text;
+    for (std::size_t n = 0; n < pieces; ++n) {
+        text += kPieces[random.next() % std::size(kPieces)];
+        if (withBadBytes && random.next() % 50 == 0)
+            text += static_cast<char>(0x80 + random.next() % 0x80);
+    }
+    return text;
+}
+
+struct Text
+{
+    const char *name;
+    std::string bytes;
+};
+
+std::vector<Text> texts()
+{
+    std::vector<Text> all = {
+        {"empty", ""},
+        {"one_mention", "E330"},
+        {"mention_across_lines", "a\r\nb\rc\nЕ\n202, Е-\r\n211 x E330"},
+        {"full_width", "Ｅ３３０ and ｅ１０２"},
+        {"bom_then_text", "\xEF\xBB\xBF"
+                          "E330 е211"},
+        {"cut_at_the_end", "E330 \xD0"},
+        {"bad_byte_midway", std::string(70000, 'a') + " E330 \xFF E211 \n E102"},
+        {"bad_byte_in_the_head", "E330 \xC0\xAF E211"},
+        {"four_byte_characters", "😀E330😀 E211"},
+        {"long_line", std::string(200000, 'x') + " E330" + std::string(100000, ' ') + "E211"},
+    };
+    // One character beyond ASCII at every distance before and after a mention, in and out of
+    // what the rules look at: a window of ASCII alone is read straight from the bytes.
+    const char *const kAround[][2] = {
+        {"xé", "E330,"}, {"витамин", "E 400"}, {"Vitamin", "E 400"},  {"", "E330 мг"},
+        {"", "E-211 г"}, {"д", "INS 211"},     {"ГОСТ", "Е-\r\n211"},
+    };
+    for (const auto &[before, mention] : kAround) {
+        std::string text;
+        for (std::size_t d = 0; d < 72; ++d)
+            text += before + std::string(d, ' ') + mention + "\n" + mention + std::string(d, ' ') +
+                    "é\n";
+        all.push_back({"non_ascii_at_every_distance", text});
+    }
+    Random random;
+    for (int n = 0; n < 12; ++n)
+        all.push_back({"label_text", labelText(random, 400, false)});
+    for (int n = 0; n < 6; ++n)
+        all.push_back({"label_text_bad_bytes", labelText(random, 400, true)});
+    // Past the 64 KiB the decoder reads before choosing, with a bad byte or not.
+    all.push_back({"large_label_text", labelText(random, 10000, false)});
+    all.push_back({"large_label_text_bad_bytes", labelText(random, 10000, true)});
+    return all;
+}
+
+TEST(Utf8Scanner, FindsWhatTheCodePointScannerFinds)
+{
+    KernelGuard guard;
+    for (const Text &text : texts()) {
+        const std::vector<Hit> expected = scan(text.bytes, text.bytes.size() + 1, false);
+        for (const BlockKernel &kernel : AvailableKernels()) {
+            SetActiveKernel(kernel);
+            for (const std::size_t piece :
+                 {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{63},
+                  std::size_t{64}, std::size_t{65}, std::size_t{4099}, text.bytes.size() + 1}) {
+                if (text.bytes.size() > 4096 && piece < 4096)
+                    continue; // a few bytes at a time are tried on the smaller texts
+                ASSERT_EQ(scan(text.bytes, piece, true), expected)
+                    << text.name << ", kernel " << kernel.name << ", pieces of " << piece;
+            }
+        }
+    }
+}
+
+TEST(Utf8Scanner, ReportsAMentionOnceItsLineHasCome)
+{
+    std::vector<std::string> seen;
+    TextScanner scanner([&](const Mention &m) { seen.push_back(m.code.text()); });
+    scanner.feed(bytesOf(std::string(70000, ' ') + "E330\n"));
+    EXPECT_EQ(seen, std::vector<std::string>{"330"});
+    scanner.feed(bytesOf("Е-"));
+    scanner.feed(bytesOf("\n211"));
+    EXPECT_EQ(seen, std::vector<std::string>{"330"}) << "E-\\n211 may go on: 2110, 211mg";
+    scanner.feed(bytesOf(",\n"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"330", "211"}));
+    scanner.finish();
+}
+
+} // namespace
