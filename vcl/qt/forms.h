@@ -8,6 +8,7 @@
 // handler (Qt gives no guarantee for that).
 #pragma once
 
+#include "../guarded.h"
 #include "sysutils.h"
 
 #include <QMainWindow>
@@ -21,24 +22,6 @@ class QApplication;
 class QEventLoop;
 
 namespace vcl {
-
-// Shows the exception being handled in the application's error box: a layer Exception with its
-// message, std::bad_alloc as EOutOfMemory, any other std::exception with its what(). Only for
-// use inside a catch block.
-void showHandlerException() noexcept;
-
-// Runs an event handler's body; what it throws is shown and goes no further. An exception of a
-// type that is no std::exception is no error this layer can report: it ends the program here,
-// which is still better than unwinding through Qt.
-template <typename Body>
-void guarded(Body &&body) noexcept
-{
-    try {
-        std::forward<Body>(body)();
-    } catch (...) {
-        showHandlerException();
-    }
-}
 
 // The client area is the window without its frame and menu bar. Its designed size stays when the
 // menu bar needs more height than designed (a taller menu face): the window grows instead.

@@ -19,6 +19,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include "../guarded.h"
+
 #include <exception>
 #include <functional>
 #include <map>
@@ -54,21 +56,6 @@ class EOutOfMemory : public Exception
 public:
     EOutOfMemory() : Exception("Out of memory") {}
 };
-
-// Shows the exception being handled in the error box (see the Qt back end); only inside a catch.
-void showHandlerException() noexcept;
-
-// Runs an event handler's body; what it throws is shown and goes no further, so that it never
-// unwinds through the system's code that sent the message.
-template <typename Body>
-void guarded(Body &&body) noexcept
-{
-    try {
-        std::forward<Body>(body)();
-    } catch (...) {
-        showHandlerException();
-    }
-}
 
 enum class TColor
 {
