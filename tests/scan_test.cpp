@@ -5,6 +5,7 @@
 #include "decoder.h"
 #include "rules.h"
 #include "scanner.h"
+#include "split.h"
 #include "utf16.h"
 #include "utf8.h"
 
@@ -685,6 +686,85 @@ TEST(Pieces, ALongFirstLineFedAByteAtATimeIsScannedOnce)
         ASSERT_EQ(hits.size(), expected.size()) << row.name;
         EXPECT_EQ(hits, expected) << row.name;
     }
+}
+
+// ---- Pieces scanned apart -------------------------------------------------------------------
+
+// The mentions of a UTF-8 text cut at every split point, each piece scanned on its own, with
+// the lines of the pieces before added to its lines.
+std::vector<Hit> scanSplit(std::string_view text, std::size_t &pieces)
+{
+    std::vector<Hit> hits;
+    std::uint64_t lines = 0;
+    pieces = 0;
+    const std::span<const unsigned char> bytes = bytesOf(text);
+    for (std::size_t start = 0; start < text.size(); ++pieces) {
+        const std::size_t end = FindSplitPoint(bytes, start + 1);
+        for (Hit hit : scanBytes(text.substr(start, end - start))) {
+            hit.line += lines;
+            hits.push_back(hit);
+        }
+        lines +=
+            CountLineEnds(bytes.subspan(start, end - start), start > 0 && text[start - 1] == '\r');
+        start = end;
+    }
+    return hits;
+}
+
+TEST(Split, PiecesScannedApartGiveTheMentionsOfTheWhole)
+{
+    // Around each line feed, what may follow it: only before a letter that starts no mention
+    // is a cut safe (a mention may run over the break; "vitamin" before it makes a quantity).
+    struct Row
+    {
+        const char *name;
+        const char *text;
+        std::size_t pieces;
+    };
+    const Row rows[] = {
+        {"mention_over_the_break", "Acid E\n330, salt\nsugar E\r\n211\nE\n\n202", 2},
+        {"dash_then_break", "Е-\n211, соль\nСахар Е-\n202", 2},
+        {"vitamin_before_the_break", "Vitamin\nE 400 IU\nvitamin\nE300\nSugar E330", 3},
+        {"vitamin_before_ins_and_cyrillic_e", "Vitamin\nINS 300\nвитамин\nе 300\nSugar E330", 3},
+        {"ins_after_the_break", "Acid\nINS 330\nins\n211\nSalt E330", 2},
+        {"cyrillic_e_after_the_break", "Вода\nЕ330\nе\n211\nсоль Е202\nЖир Е471", 3},
+        {"digits_after_the_break", "E\n\n330\nE\n330\nxy", 2},
+        {"cr_lf_lines", "Salt E330\r\nSugar E202\r\nwater\r\nE211", 3},
+        {"cr_lines", "Salt E330\rSugar E202\rwater E211", 1},
+        {"blank_after_the_break", "E\n 330\n\tE 211\nxy", 2},
+    };
+    for (const Row &row : rows) {
+        std::size_t pieces = 0;
+        EXPECT_EQ(scanSplit(row.text, pieces), scanBytes(row.text)) << row.name;
+        EXPECT_EQ(pieces, row.pieces) << row.name;
+    }
+    for (const Label &label : kLabels) {
+        std::size_t pieces = 0;
+        EXPECT_EQ(scanSplit(label.text, pieces), scanBytes(label.text)) << label.name;
+    }
+    std::size_t pieces = 0;
+    const std::string text = ToUtf8(labelText());
+    const std::vector<Hit> whole = scanBytes(text);
+    EXPECT_EQ(scanSplit(text, pieces), whole);
+    EXPECT_GT(pieces, 100u);
+}
+
+TEST(Split, LineEndsAreCountedAsTheScannerCountsThem)
+{
+    struct Row
+    {
+        const char *bytes;
+        bool crBefore;
+        std::size_t lines;
+    };
+    const Row rows[] = {
+        {"", false, 0},       {"a\nb\n", false, 2},   {"a\r\nb\r\n", false, 2},
+        {"a\rb\r", false, 2}, {"\n\r\n\r", false, 3}, {"\nx\n", true, 1},
+        {"\nx\r\n", true, 1}, {"\rx\n", true, 2},     {"x", true, 0},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(CountLineEnds(bytesOf(row.bytes), row.crBefore), row.lines)
+            << '"' << row.bytes << "\" " << row.crBefore;
 }
 
 } // namespace
