@@ -10,6 +10,7 @@
 #include "input.h"
 #include "messages.h"
 #include "options.h"
+#include "parallel.h"
 #include "pictures.h"
 #include "rules.h"
 #include "scanner.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <new>
 #include <optional>
@@ -187,6 +189,17 @@ bool isBinary(std::FILE *stream)
     return even && odd;
 }
 
+// A text, or a piece of one, with the workers, waiting to be printed.
+struct PendingText
+{
+    std::string name;
+    std::FILE *stream; // closed once printed; nullptr for standard input or none
+    std::shared_ptr<PiecedFile> file;
+    std::uint64_t piece;  // which piece, from 0
+    std::uint64_t pieces; // of how many; 0 for a text read whole
+    std::future<FoundText> found;
+};
+
 class Scan
 {
 public:
@@ -202,6 +215,9 @@ public:
                        (options.format == Format::Json || options.format == Format::Jsonl);
         printer_ =
             MakePrinter(settings, [this](std::string_view text) { return out_.write(text); });
+        jobs_ = options.jobs ? options.jobs : std::max(std::thread::hardware_concurrency(), 1u);
+        // -q stops at the first mention: reading ahead would only cost.
+        parallel_ = jobs_ > 1 && options.summary != Summary::Quiet;
     }
 
     int run()
@@ -217,6 +233,7 @@ public:
             else
                 scanInput(input, false);
         }
+        printTexts(0);
         printPictures(0);
         if (!out_.broken())
             printer_->finish();
@@ -271,6 +288,7 @@ private:
 
     void unreadableInput(const std::string &name, int error)
     {
+        printTexts(0); // the message follows the output of the inputs before
         complain(Fill(tr("%s: cannot be read: %s"), {name, std::strerror(error)}));
         unreadable_ = true;
     }
@@ -286,11 +304,18 @@ private:
             unreadableInput(name, errno);
             return;
         }
-        skipInput_ = false;
-        if (walked && isBinary(stream)) {
+        const auto close = [&] {
             if (!standardInput)
                 std::fclose(stream);
-            printer_->endInput(name);
+        };
+        if (walked && isBinary(stream)) {
+            close();
+            if (parallel_) {
+                queueText(name, nullptr, nullptr, 0, 0, {}); // its end comes in its turn
+            } else {
+                skipInput_ = false;
+                printer_->endInput(name);
+            }
             return;
         }
         // A picture is read whole and queued; a text waits for the pictures before it, so
@@ -301,8 +326,8 @@ private:
         if (read && OpensPicture(head, false)) {
             read = ReadAll(stream, head);
             error = errno;
-            if (!standardInput)
-                std::fclose(stream);
+            close();
+            printTexts(0);
             if (read)
                 queuePicture(name, std::move(head));
             else
@@ -310,13 +335,163 @@ private:
             return;
         }
         printPictures(0);
-        if (read)
-            scanText(stream, name, head);
-        else
+        if (!read) {
+            close();
             unreadableInput(name, error);
-        if (!standardInput)
-            std::fclose(stream);
+            return;
+        }
+        // A file (not a pipe, which is read as it comes) goes to the workers: a big one of
+        // UTF-8 or 8-bit text in pieces, any other whole.
+        std::uint64_t position = 0, size = 0;
+        if (parallel_ && RegularFile(stream, position, size)) {
+            auto file = std::make_shared<PiecedFile>();
+            file->stream = stream;
+            file->start = position - head.size();
+            file->size = size - file->start;
+            const bool pieces = file->size >= 2 * kPieceBytes && !options_.encoding &&
+                                options_.summary != Summary::FilesWithMatches && !mayBeUtf16(head);
+            if (pieces) {
+                const std::uint64_t count = PieceCount(file->size);
+                for (std::uint64_t piece = 0; piece < count; ++piece)
+                    queueText(name, standardInput ? nullptr : stream, file, piece, count,
+                              [file, piece] { return ScanPiece(*file, piece); });
+            } else {
+                const bool charsets = withCharset_;
+                queueText(name, standardInput ? nullptr : stream, file, 0, 0,
+                          [file, charsets, head = std::move(head)]() mutable {
+                              return ScanWhole(file->stream, std::move(head), charsets,
+                                               [&file] { return !file->cancelled; });
+                          });
+            }
+            return;
+        }
+        printTexts(0);
+        skipInput_ = false;
+        scanText(name, [&](scan::TextScanner &scanner) {
+            return ScanStream(
+                stream, scanner, kReadSize, [this] { return readOn(); }, head);
+        });
+        close();
         printer_->endInput(name);
+    }
+
+    // Whether a text's first bytes may be UTF-16 (a byte-order mark, or a NUL): such a text is
+    // not cut into pieces, which may start at any byte.
+    static bool mayBeUtf16(std::span<const unsigned char> head)
+    {
+        return std::find(head.begin(), head.end(), 0) != head.end() ||
+               (head.size() >= 2 && (head[0] == 0xFE || head[0] == 0xFF));
+    }
+
+    // Hands a text, or its piece `piece` (of `pieces`; 0 for a text read whole), to the
+    // workers, once fewer than twice as many as there are workers wait to be printed. Without
+    // a job it stands for an input with nothing to read, whose end is printed in its turn.
+    void queueText(const std::string &name, std::FILE *stream, std::shared_ptr<PiecedFile> file,
+                   std::uint64_t piece, std::uint64_t pieces, std::function<FoundText()> job)
+    {
+        if (!texts_)
+            texts_ = std::make_unique<WorkerPool>(jobs_);
+        printTexts(2 * std::size_t{jobs_} - 1);
+        PendingText pending{name, stream, std::move(file), piece, pieces, {}};
+        if (job) {
+            pending.found = texts_->add(std::move(job));
+        } else {
+            std::promise<FoundText> nothing;
+            nothing.set_value({});
+            pending.found = nothing.get_future();
+        }
+        pending_.push_back(std::move(pending));
+    }
+
+    // Prints the texts queued first until only `left` are pending.
+    void printTexts(std::size_t left)
+    {
+        while (pending_.size() > left) {
+            PendingText text = std::move(pending_.front());
+            pending_.pop_front();
+            if (stopped() && text.file)
+                text.file->cancelled = true;
+            FoundText found = text.found.get(); // the worker is done with the stream now
+            if (!stopped())
+                printText(text, found);
+            const bool last = text.pieces == 0 || text.piece + 1 == text.pieces;
+            if (last && text.stream)
+                std::fclose(text.stream);
+            if (last && !stopped())
+                printer_->endInput(text.name);
+            readOn();
+        }
+    }
+
+    void printText(const PendingText &text, const FoundText &found)
+    {
+        if (text.pieces == 0 || text.piece == 0) {
+            skipInput_ = false;
+            piecesLines_ = 0;
+            piecesAbandoned_ = false;
+        }
+        if (piecesAbandoned_)
+            return;
+        if (text.pieces > 0 && !found.utf8) {
+            // A piece read in another charset: the charset of the lines after it depends on
+            // the lines before, so the text is read again from its start, one line after
+            // another, printing the mentions after the lines printed already.
+            text.file->cancelled = true;
+            piecesAbandoned_ = true;
+            const std::uint64_t printed = piecesLines_;
+            scanText(
+                text.name,
+                [&](scan::TextScanner &scanner) { return readAgain(*text.file, scanner); },
+                printed);
+            return;
+        }
+        for (const FoundMention &mention : found.mentions) {
+            if (skipInput_ || stop_)
+                break;
+            MentionOut out{};
+            out.file = text.name;
+            out.line = piecesLines_ + mention.line;
+            out.column = mention.column;
+            out.text = std::string_view(found.texts).substr(mention.textStart, mention.textLength);
+            out.record = mention.record;
+            const std::string code = mention.record ? std::string() : mention.code.text();
+            out.code = mention.record ? std::string_view(mention.record->code) : code;
+            if (withCharset_)
+                out.charset = text.pieces > 0 ? std::string_view("UTF-8")
+                                              : std::string_view(found.charsets[mention.charset]);
+            deliver(out);
+        }
+        piecesLines_ += found.lines;
+        if (found.error) {
+            if (text.file)
+                text.file->cancelled = true;
+            piecesAbandoned_ = text.pieces > 0;
+            complain(Fill(tr("%s: cannot be read: %s"), {text.name, std::strerror(found.error)}));
+            unreadable_ = true;
+        }
+    }
+
+    // Reads a file in pieces again, from its start, into one scanner.
+    bool readAgain(const PiecedFile &file, scan::TextScanner &scanner)
+    {
+        std::vector<unsigned char> buffer(kReadSize);
+        for (std::uint64_t at = 0; at < file.size;) {
+            const long long got = ReadAt(
+                file.stream, file.start + at, buffer.data(),
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), file.size - at)));
+            if (got <= 0) {
+                const int error = got < 0 ? errno : EIO;
+                scanner.finish();
+                errno = error;
+                return false;
+            }
+            scanner.feed({buffer.data(), static_cast<std::size_t>(got)});
+            at += static_cast<std::uint64_t>(got);
+            if (!readOn())
+                return true;
+        }
+        scanner.finish();
+        return true;
     }
 
     // Hands one mention to the printer and keeps what it answers for the rest of the scan.
@@ -349,14 +524,16 @@ private:
         return true;
     }
 
-    // A text: lines and columns, in the charset the bytes choose or --encoding names.
-    // `head`: its first bytes, read already.
-    void scanText(std::FILE *stream, const std::string &name, std::span<const unsigned char> head)
+    // A text: lines and columns, in the charset the bytes choose or --encoding names, read
+    // into the scanner by `read` (false on a read error, with errno set). Mentions on the first
+    // `skipLines` lines are printed already.
+    void scanText(const std::string &name, const std::function<bool(scan::TextScanner &)> &read,
+                  std::uint64_t skipLines = 0)
     {
         std::string charset;
         scan::TextScanner *reading = nullptr;
         const auto onMention = [&](const scan::Mention &mention) {
-            if (skipInput_ || stop_)
+            if (skipInput_ || stop_ || mention.line <= skipLines)
                 return;
             const std::string text = scan::ToUtf8(mention.text);
             const std::string code = mention.code.text();
@@ -377,9 +554,11 @@ private:
         scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr,
                                   encoding ? *encoding : std::string());
         reading = &scanner;
-        if (!ScanStream(
-                stream, scanner, kReadSize, [this] { return readOn(); }, head))
-            unreadableInput(name, errno);
+        if (!read(scanner)) {
+            const int error = errno;
+            complain(Fill(tr("%s: cannot be read: %s"), {name, std::strerror(error)}));
+            unreadable_ = true;
+        }
     }
 
     // A picture: boxes and confidences, read by one of the reader's threads.
@@ -438,6 +617,13 @@ private:
     Output &out_;
     std::unique_ptr<MentionPrinter> printer_;
     std::unique_ptr<PictureReader> pictures_;
+    unsigned jobs_ = 1;
+    bool parallel_ = false;
+    std::deque<PendingText> pending_;
+    // Declared after what its workers read (the pending texts' files): destroyed before them.
+    std::unique_ptr<WorkerPool> texts_;
+    std::uint64_t piecesLines_ = 0; // of the text being printed, the lines of its pieces so far
+    bool piecesAbandoned_ = false;  // its pieces are read again, or could not be read
     bool unreadable_ = false;
     bool unclear_ = false;   // a picture gave nothing, too unclear to read
     bool stop_ = false;      // nothing more is needed (-q, or the output has gone)

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+//
+// Texts scanned on several cores: many files at once, and a big file in pieces cut where the
+// pieces give the mentions of the whole (split.h). A worker keeps what it finds until the
+// inputs before it are out, so the output is byte for byte what one thread writes, in the same
+// order; only so many pieces and files are read ahead, which bounds the memory.
+#pragma once
+
+#include "scanner.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvena::cli {
+
+struct FoundMention
+{
+    scan::MentionCode code;
+    const AdditiveRecord *record;
+    std::uint64_t line; // in the piece, from 1
+    std::uint64_t column;
+    std::uint32_t textStart; // the mention as written: FoundText::texts [start, start + length)
+    std::uint32_t textLength;
+    std::uint32_t charset; // in FoundText::charsets, when charsets are asked for
+};
+
+// What a worker found in one file or piece.
+struct FoundText
+{
+    std::vector<FoundMention> mentions;
+    std::string texts;                 // the mentions' texts, UTF-8, one after the other
+    std::vector<std::string> charsets; // the charsets the mentions were read in, each once
+    std::uint64_t lines = 0;           // the lines the piece ends
+    bool utf8 = true;                  // the piece was UTF-8 throughout (pieces only)
+    int error = 0;                     // errno of a read that failed, 0 for none
+};
+
+// A file read in pieces: the stream all pieces read with ReadAt, where the text starts and how
+// long it is. Once `cancelled`, the workers give up its pieces.
+struct PiecedFile
+{
+    std::FILE *stream = nullptr;
+    std::uint64_t start = 0;
+    std::uint64_t size = 0;
+    std::atomic<bool> cancelled = false;
+};
+
+// The nominal length of a piece: each starts at the first split point from a multiple of it.
+inline constexpr std::uint64_t kPieceBytes = 512 * 1024;
+
+// A whole stream scanned as korvena-cli scans it, `head` first; `charsets`: keep the charset of
+// each mention; `goOn` is asked after every read.
+FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, bool charsets,
+                    const std::function<bool()> &goOn);
+
+// Piece `index` of a file cut into pieces of about kPieceBytes: the lines numbered from the
+// piece's first; utf8 false when any of it was read in another charset.
+FoundText ScanPiece(const PiecedFile &file, std::uint64_t index);
+
+// The number of pieces of a text of `size` bytes.
+inline std::uint64_t PieceCount(std::uint64_t size)
+{
+    return size == 0 ? 1 : (size + kPieceBytes - 1) / kPieceBytes;
+}
+
+// Runs jobs on a fixed number of threads, in the order they are added.
+class WorkerPool
+{
+public:
+    explicit WorkerPool(unsigned threads);
+    ~WorkerPool(); // jobs not yet begun are dropped; their futures report a broken promise
+    WorkerPool(const WorkerPool &) = delete;
+    WorkerPool &operator=(const WorkerPool &) = delete;
+
+    std::future<FoundText> add(std::function<FoundText()> job);
+    unsigned threads() const { return threads_; }
+
+private:
+    struct Queue;
+    unsigned threads_;
+    std::unique_ptr<Queue> queue_;
+};
+
+} // namespace korvena::cli
