@@ -358,8 +358,9 @@ private:
             } else {
                 const bool charsets = withCharset_;
                 queueText(name, standardInput ? nullptr : stream, file, 0, 0,
-                          [file, charsets, head = std::move(head)]() mutable {
-                              return ScanWhole(file->stream, std::move(head), charsets,
+                          [file, charsets, encoding = options_.encoding,
+                           head = std::move(head)]() mutable {
+                              return ScanWhole(file->stream, std::move(head), encoding, charsets,
                                                [&file] { return !file->cancelled; });
                           });
             }
@@ -438,11 +439,24 @@ private:
             // another, printing the mentions after the lines printed already.
             text.file->cancelled = true;
             piecesAbandoned_ = true;
-            const std::uint64_t printed = piecesLines_;
             scanText(
                 text.name,
-                [&](scan::TextScanner &scanner) { return readAgain(*text.file, scanner); },
-                printed);
+                [&](scan::TextScanner &scanner) {
+                    return readAgain(*text.file, 0, text.file->size, scanner);
+                },
+                piecesLines_);
+            return;
+        }
+        if (!found.complete) {
+            // Too many mentions to keep: scanned again here, printed as they are found.
+            const std::uint64_t end = text.pieces > 0 ? found.end : text.file->size;
+            scanText(
+                text.name,
+                [&](scan::TextScanner &scanner) {
+                    return readAgain(*text.file, found.start, end, scanner);
+                },
+                0, piecesLines_);
+            piecesLines_ += found.lines;
             return;
         }
         for (const FoundMention &mention : found.mentions) {
@@ -471,14 +485,15 @@ private:
         }
     }
 
-    // Reads a file in pieces again, from its start, into one scanner.
-    bool readAgain(const PiecedFile &file, scan::TextScanner &scanner)
+    // Reads the bytes [from, to) of a text again, into one scanner.
+    bool readAgain(const PiecedFile &file, std::uint64_t from, std::uint64_t to,
+                   scan::TextScanner &scanner)
     {
         std::vector<unsigned char> buffer(kReadSize);
-        for (std::uint64_t at = 0; at < file.size;) {
+        for (std::uint64_t at = from; at < to;) {
             const long long got = ReadAt(
                 file.stream, file.start + at, buffer.data(),
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), file.size - at)));
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)));
             if (got <= 0) {
                 const int error = got < 0 ? errno : EIO;
                 scanner.finish();
@@ -526,9 +541,9 @@ private:
 
     // A text: lines and columns, in the charset the bytes choose or --encoding names, read
     // into the scanner by `read` (false on a read error, with errno set). Mentions on the first
-    // `skipLines` lines are printed already.
+    // `skipLines` lines are printed already; `lineBase` lines stand before the bytes read.
     void scanText(const std::string &name, const std::function<bool(scan::TextScanner &)> &read,
-                  std::uint64_t skipLines = 0)
+                  std::uint64_t skipLines = 0, std::uint64_t lineBase = 0)
     {
         std::string charset;
         scan::TextScanner *reading = nullptr;
@@ -541,7 +556,7 @@ private:
                 charset = reading->charset();
             MentionOut out{};
             out.file = name;
-            out.line = mention.line;
+            out.line = lineBase + mention.line;
             out.column = mention.column;
             out.text = text;
             out.record = mention.record;

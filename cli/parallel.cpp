@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace korvena::cli {
@@ -21,6 +22,10 @@ constexpr std::size_t kReadBytes = 64 * 1024;
 // `reading` is given.
 void keep(FoundText &found, const scan::Mention &mention, const scan::TextScanner *reading)
 {
+    if (found.mentions.size() == kMostKept)
+        found.complete = false;
+    if (!found.complete)
+        return;
     const std::size_t start = found.texts.size();
     for (const char32_t c : mention.text)
         scan::AppendUtf8(found.texts, c);
@@ -65,13 +70,15 @@ std::uint64_t splitPointFrom(const PiecedFile &file, std::uint64_t at, int &erro
 
 } // namespace
 
-FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, bool charsets,
+FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head,
+                    const std::optional<std::string> &encoding, bool charsets,
                     const std::function<bool()> &goOn)
 {
     FoundText found;
     const scan::TextScanner *reading = nullptr;
     scan::TextScanner scanner(
-        [&](const scan::Mention &m) { keep(found, m, charsets ? reading : nullptr); });
+        [&](const scan::Mention &m) { keep(found, m, charsets ? reading : nullptr); },
+        encoding ? scan::OpenEncoding(*encoding) : nullptr, encoding ? *encoding : std::string());
     reading = &scanner;
     if (!ScanStream(stream, scanner, kReadBytes, goOn, head))
         found.error = errno;
@@ -83,6 +90,8 @@ FoundText ScanPiece(const PiecedFile &file, std::uint64_t index)
     FoundText found;
     const std::uint64_t start = splitPointFrom(file, index * kPieceBytes, found.error);
     const std::uint64_t end = splitPointFrom(file, (index + 1) * kPieceBytes, found.error);
+    found.start = start;
+    found.end = end;
     if (found.error || start >= end)
         return found;
     // Every mention of a piece is read in UTF-8, or the piece is scanned again with the rest.
@@ -157,10 +166,24 @@ std::future<FoundText> WorkerPool::add(std::function<FoundText()> job)
         const std::lock_guard<std::mutex> held(queue_->lock);
         queue_->jobs.push_back(std::move(task));
         // Threads start as the work needs them, so that a few small files start none too many.
-        if (queue_->workers.size() < threads_ && queue_->workers.size() < queue_->jobs.size())
-            queue_->workers.emplace_back([this] { queue_->work(); });
+        // Where the system has no thread (or no memory for one) to spare, the work goes on
+        // with the threads there are, and without any on this one.
+        if (queue_->workers.size() < threads_ && queue_->workers.size() < queue_->jobs.size()) {
+            try {
+                queue_->workers.emplace_back([this] { queue_->work(); });
+            } catch (const std::system_error &) {
+                threads_ = std::max<unsigned>(static_cast<unsigned>(queue_->workers.size()), 1u);
+            }
+        }
+        if (queue_->workers.empty()) {
+            task = std::move(queue_->jobs.back());
+            queue_->jobs.pop_back();
+        }
     }
-    queue_->changed.notify_one();
+    if (task.valid())
+        task();
+    else
+        queue_->changed.notify_one();
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,8 +40,14 @@ struct FoundText
     std::vector<std::string> charsets; // the charsets the mentions were read in, each once
     std::uint64_t lines = 0;           // the lines the piece ends
     bool utf8 = true;                  // the piece was UTF-8 throughout (pieces only)
-    int error = 0;                     // errno of a read that failed, 0 for none
+    // Whether every mention is kept: a worker keeps at most kMostKept, and the text (or piece)
+    // of more is scanned again as it is printed, so that dense text costs no more memory.
+    bool complete = true;
+    std::uint64_t start = 0, end = 0; // where the piece is in the text
+    int error = 0;                    // errno of a read that failed, 0 for none
 };
+
+inline constexpr std::size_t kMostKept = 4096;
 
 // A file read in pieces: the stream all pieces read with ReadAt, where the text starts and how
 // long it is. Once `cancelled`, the workers give up its pieces.
@@ -55,9 +62,11 @@ struct PiecedFile
 // The nominal length of a piece: each starts at the first split point from a multiple of it.
 inline constexpr std::uint64_t kPieceBytes = 512 * 1024;
 
-// A whole stream scanned as korvena-cli scans it, `head` first; `charsets`: keep the charset of
-// each mention; `goOn` is asked after every read.
-FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, bool charsets,
+// A whole stream scanned as korvena-cli scans it, `head` first, in the charset the bytes choose
+// or `encoding` names; `charsets`: keep the charset of each mention; `goOn` is asked after
+// every read.
+FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head,
+                    const std::optional<std::string> &encoding, bool charsets,
                     const std::function<bool()> &goOn);
 
 // Piece `index` of a file cut into pieces of about kPieceBytes: the lines numbered from the
