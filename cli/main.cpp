@@ -216,6 +216,11 @@ public:
         printer_ =
             MakePrinter(settings, [this](std::string_view text) { return out_.write(text); });
         jobs_ = options.jobs ? options.jobs : std::max(std::thread::hardware_concurrency(), 1u);
+        keeping_.needs = printer_->needs();
+        keeping_.charsets = withCharset_;
+        keeping_.encoding = options.encoding;
+        if (printer_->printsAlone())
+            keeping_.printer = [settings](Writer write) { return MakePrinter(settings, write); };
         // -q stops at the first mention: reading ahead would only cost.
         parallel_ = jobs_ > 1 && options.summary != Summary::Quiet;
     }
@@ -344,24 +349,22 @@ private:
         // UTF-8 or 8-bit text in pieces, any other whole.
         std::uint64_t position = 0, size = 0;
         if (parallel_ && RegularFile(stream, position, size)) {
-            auto file = std::make_shared<PiecedFile>();
-            file->stream = stream;
-            file->start = position - head.size();
-            file->size = size - file->start;
-            const bool pieces = file->size >= 2 * kPieceBytes && !options_.encoding &&
+            auto file = std::make_shared<PiecedFile>(stream, position - head.size(),
+                                                     size - (position - head.size()));
+            const bool pieces = file->size >= 4 * kPieceBytes && !options_.encoding &&
                                 options_.summary != Summary::FilesWithMatches && !mayBeUtf16(head);
             if (pieces) {
                 const std::uint64_t count = PieceCount(file->size);
                 for (std::uint64_t piece = 0; piece < count; ++piece)
                     queueText(name, standardInput ? nullptr : stream, file, piece, count,
-                              [file, piece] { return ScanPiece(*file, piece); });
+                              [this, file, piece, name] {
+                                  return ScanPiece(*file, piece, name, keeping_);
+                              });
             } else {
-                const bool charsets = withCharset_;
                 queueText(name, standardInput ? nullptr : stream, file, 0, 0,
-                          [file, charsets, encoding = options_.encoding,
-                           head = std::move(head)]() mutable {
-                              return ScanWhole(file->stream, std::move(head), encoding, charsets,
-                                               [&file] { return !file->cancelled; });
+                          [this, file, name, head = std::move(head)]() mutable {
+                              return ScanWhole(file->stream, std::move(head), name, keeping_,
+                                               [&file] { return !file->cancelled(); });
                           });
             }
             return;
@@ -411,7 +414,7 @@ private:
             PendingText text = std::move(pending_.front());
             pending_.pop_front();
             if (stopped() && text.file)
-                text.file->cancelled = true;
+                text.file->cancel();
             FoundText found = text.found.get(); // the worker is done with the stream now
             if (!stopped())
                 printText(text, found);
@@ -437,7 +440,7 @@ private:
             // A piece read in another charset: the charset of the lines after it depends on
             // the lines before, so the text is read again from its start, one line after
             // another, printing the mentions after the lines printed already.
-            text.file->cancelled = true;
+            text.file->cancel();
             piecesAbandoned_ = true;
             scanText(
                 text.name,
@@ -459,6 +462,10 @@ private:
             piecesLines_ += found.lines;
             return;
         }
+        if (found.printedAhead && printer_->printed(found.output) == Next::Stop)
+            stop_ = true;
+        if (keeping_.needs == Needs::Count)
+            printer_->counted(found.count);
         for (const FoundMention &mention : found.mentions) {
             if (skipInput_ || stop_)
                 break;
@@ -471,14 +478,13 @@ private:
             const std::string code = mention.record ? std::string() : mention.code.text();
             out.code = mention.record ? std::string_view(mention.record->code) : code;
             if (withCharset_)
-                out.charset = text.pieces > 0 ? std::string_view("UTF-8")
-                                              : std::string_view(found.charsets[mention.charset]);
+                out.charset = found.charsets[mention.charset];
             deliver(out);
         }
         piecesLines_ += found.lines;
         if (found.error) {
             if (text.file)
-                text.file->cancelled = true;
+                text.file->cancel();
             piecesAbandoned_ = text.pieces > 0;
             complain(Fill(tr("%s: cannot be read: %s"), {text.name, std::strerror(found.error)}));
             unreadable_ = true;
@@ -491,9 +497,9 @@ private:
     {
         std::vector<unsigned char> buffer(kReadSize);
         for (std::uint64_t at = from; at < to;) {
-            const long long got = ReadAt(
-                file.stream, file.start + at, buffer.data(),
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)));
+            const long long got =
+                ReadAt(file.stream, file.start + at, buffer.data(),
+                       static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)));
             if (got <= 0) {
                 const int error = got < 0 ? errno : EIO;
                 scanner.finish();
@@ -634,6 +640,7 @@ private:
     std::unique_ptr<PictureReader> pictures_;
     unsigned jobs_ = 1;
     bool parallel_ = false;
+    Keeping keeping_; // what the workers keep of the texts they scan
     std::deque<PendingText> pending_;
     // Declared after what its workers read (the pending texts' files): destroyed before them.
     std::unique_ptr<WorkerPool> texts_;

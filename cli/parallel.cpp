@@ -12,34 +12,92 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 namespace korvena::cli {
 namespace {
 
 constexpr std::size_t kReadBytes = 64 * 1024;
 
-// Keeps a mention until its turn to be printed; with the charset it was read in when
-// `reading` is given.
-void keep(FoundText &found, const scan::Mention &mention, const scan::TextScanner *reading)
+// Keeps what the printer needs of the mentions until their turn to be printed.
+class Keeper
 {
-    if (found.mentions.size() == kMostKept)
-        found.complete = false;
-    if (!found.complete)
-        return;
-    const std::size_t start = found.texts.size();
-    for (const char32_t c : mention.text)
-        scan::AppendUtf8(found.texts, c);
-    std::uint32_t charset = 0;
-    if (reading) {
-        std::string name = reading->charset();
-        if (found.charsets.empty() || found.charsets.back() != name)
-            found.charsets.push_back(std::move(name));
-        charset = static_cast<std::uint32_t>(found.charsets.size() - 1);
+public:
+    Keeper(FoundText &found, const Keeping &keeping) : found_(found), keeping_(keeping) {}
+
+    // `reading` tells the charset of the mention.
+    void operator()(const scan::Mention &mention, const scan::TextScanner &reading)
+    {
+        ++found_.count;
+        switch (keeping_.needs) {
+        case Needs::Count:
+            return;
+        case Needs::First:
+            if (!found_.mentions.empty() || !found_.complete)
+                return;
+            break;
+        case Needs::FirstOfEachCode:
+            if (mention.record ? !records_.insert(mention.record).second
+                               : !codes_.insert(mention.code.text()).second)
+                return;
+            break;
+        case Needs::Every:
+            break;
+        }
+        if (found_.mentions.size() == kMostKept)
+            found_.complete = false;
+        if (!found_.complete)
+            return;
+        const std::size_t start = found_.texts.size();
+        for (const char32_t c : mention.text)
+            scan::AppendUtf8(found_.texts, c);
+        std::uint32_t charset = 0;
+        if (keeping_.charsets) {
+            std::string name = reading.charset();
+            if (found_.charsets.empty() || found_.charsets.back() != name)
+                found_.charsets.push_back(std::move(name));
+            charset = static_cast<std::uint32_t>(found_.charsets.size() - 1);
+        }
+        found_.mentions.push_back({mention.code, mention.record, mention.line, mention.column,
+                                   static_cast<std::uint32_t>(start),
+                                   static_cast<std::uint32_t>(found_.texts.size() - start),
+                                   charset});
     }
-    found.mentions.push_back({mention.code, mention.record, mention.line, mention.column,
-                              static_cast<std::uint32_t>(start),
-                              static_cast<std::uint32_t>(found.texts.size() - start), charset});
-}
+
+    // Prints the kept mentions ahead, where each prints alone, as the input `name`, with
+    // `lineBase` lines before them; what is printed is kept no more.
+    void printAhead(const std::string &name, std::uint64_t lineBase)
+    {
+        if (!keeping_.printer || !found_.complete)
+            return;
+        const auto printer = keeping_.printer([this](std::string_view text) {
+            found_.output += text;
+            return true;
+        });
+        for (const FoundMention &mention : found_.mentions) {
+            MentionOut out{};
+            out.file = name;
+            out.line = lineBase + mention.line;
+            out.column = mention.column;
+            out.text = std::string_view(found_.texts).substr(mention.textStart, mention.textLength);
+            out.record = mention.record;
+            const std::string code = mention.record ? std::string() : mention.code.text();
+            out.code = mention.record ? std::string_view(mention.record->code) : code;
+            if (keeping_.charsets)
+                out.charset = found_.charsets[mention.charset];
+            printer->mention(out);
+        }
+        found_.printedAhead = true;
+        found_.mentions = {};
+        found_.texts = {};
+    }
+
+private:
+    FoundText &found_;
+    const Keeping &keeping_;
+    std::unordered_set<const AdditiveRecord *> records_;
+    std::unordered_set<std::string> codes_;
+};
 
 // The first split point at or after `at` in the file's text, or its size: read a window at a
 // time, each holding the byte before and the byte after the points it asks about.
@@ -49,7 +107,7 @@ std::uint64_t splitPointFrom(const PiecedFile &file, std::uint64_t at, int &erro
         return std::min(at, file.size);
     std::vector<unsigned char> window(kReadBytes + 2);
     for (std::uint64_t from = at - 1; from + 2 < file.size + 1; from += kReadBytes) {
-        if (file.cancelled)
+        if (file.cancelled())
             return file.size;
         const long long got = ReadAt(file.stream, file.start + from, window.data(), window.size());
         if (got < 0) {
@@ -68,43 +126,29 @@ std::uint64_t splitPointFrom(const PiecedFile &file, std::uint64_t at, int &erro
     return file.size;
 }
 
-} // namespace
-
-FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head,
-                    const std::optional<std::string> &encoding, bool charsets,
-                    const std::function<bool()> &goOn)
+// Scans piece `index` into `found`.
+void scanPiece(const PiecedFile &file, std::uint64_t index, const Keeping &keeping,
+               FoundText &found)
 {
-    FoundText found;
-    const scan::TextScanner *reading = nullptr;
-    scan::TextScanner scanner(
-        [&](const scan::Mention &m) { keep(found, m, charsets ? reading : nullptr); },
-        encoding ? scan::OpenEncoding(*encoding) : nullptr, encoding ? *encoding : std::string());
-    reading = &scanner;
-    if (!ScanStream(stream, scanner, kReadBytes, goOn, head))
-        found.error = errno;
-    return found;
-}
-
-FoundText ScanPiece(const PiecedFile &file, std::uint64_t index)
-{
-    FoundText found;
     const std::uint64_t start = splitPointFrom(file, index * kPieceBytes, found.error);
     const std::uint64_t end = splitPointFrom(file, (index + 1) * kPieceBytes, found.error);
     found.start = start;
     found.end = end;
     if (found.error || start >= end)
-        return found;
+        return;
     // Every mention of a piece is read in UTF-8, or the piece is scanned again with the rest.
-    scan::TextScanner scanner([&](const scan::Mention &m) { keep(found, m, nullptr); });
+    Keeper keep(found, keeping);
+    const scan::TextScanner *reading = nullptr;
+    scan::TextScanner scanner([&](const scan::Mention &m) { keep(m, *reading); });
+    reading = &scanner;
     std::vector<unsigned char> buffer(kReadBytes);
     bool crBefore = false; // a piece starts after a line feed
-    for (std::uint64_t at = start; at < end && !file.cancelled;) {
-        const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
+    for (std::uint64_t at = start; at < end && !file.cancelled();) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
         const long long got = ReadAt(file.stream, file.start + at, buffer.data(), want);
         if (got <= 0) {
             found.error = got < 0 ? errno : EIO; // the file was cut short while read
-            return found;
+            return;
         }
         const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
         scanner.feed(bytes);
@@ -114,6 +158,83 @@ FoundText ScanPiece(const PiecedFile &file, std::uint64_t index)
     }
     scanner.finish();
     found.utf8 = scanner.charset() == "UTF-8";
+}
+
+} // namespace
+
+FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
+                    const Keeping &keeping, const std::function<bool()> &goOn)
+{
+    FoundText found;
+    Keeper keep(found, keeping);
+    const scan::TextScanner *reading = nullptr;
+    const auto &encoding = keeping.encoding;
+    scan::TextScanner scanner([&](const scan::Mention &m) { keep(m, *reading); },
+                              encoding ? scan::OpenEncoding(*encoding) : nullptr,
+                              encoding ? *encoding : std::string());
+    reading = &scanner;
+    if (!ScanStream(stream, scanner, kReadBytes, goOn, head))
+        found.error = errno;
+    keep.printAhead(name, 0);
+    return found;
+}
+
+PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t size_)
+    : stream(stream_), start(start_), size(size_),
+      lines_(static_cast<std::size_t>(PieceCount(size_))),
+      counted_(static_cast<std::size_t>(PieceCount(size_)))
+{}
+
+void PiecedFile::cancel()
+{
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        cancelled_ = true;
+    }
+    changed_.notify_all();
+}
+
+void PiecedFile::counted(std::uint64_t piece, std::uint64_t lines)
+{
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        lines_[static_cast<std::size_t>(piece)] = lines;
+        counted_[static_cast<std::size_t>(piece)] = true;
+    }
+    changed_.notify_all();
+}
+
+std::uint64_t PiecedFile::linesBefore(std::uint64_t piece)
+{
+    std::unique_lock<std::mutex> held(lock_);
+    const auto before = counted_.begin() + static_cast<std::ptrdiff_t>(piece);
+    changed_.wait(
+        held, [&] { return cancelled_ || std::find(counted_.begin(), before, false) == before; });
+    if (cancelled_)
+        return 0;
+    std::uint64_t lines = 0;
+    for (std::size_t k = 0; k < piece; ++k)
+        lines += lines_[k];
+    return lines;
+}
+
+FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,
+                    const Keeping &keeping)
+{
+    FoundText found;
+    // The pieces after this one wait for its lines, however it ends.
+    struct Counted
+    {
+        PiecedFile &file;
+        std::uint64_t index;
+        const FoundText &found;
+        ~Counted() { file.counted(index, found.lines); }
+    };
+    {
+        const Counted counted{file, index, found};
+        scanPiece(file, index, keeping, found);
+    }
+    Keeper(found, keeping).printAhead(name, found.complete ? file.linesBefore(index) : 0);
     return found;
 }
 

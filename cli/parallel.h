@@ -6,14 +6,17 @@
 // order; only so many pieces and files are read ahead, which bounds the memory.
 #pragma once
 
+#include "formats.h"
 #include "scanner.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,11 +38,14 @@ struct FoundMention
 // What a worker found in one file or piece.
 struct FoundText
 {
-    std::vector<FoundMention> mentions;
-    std::string texts;                 // the mentions' texts, UTF-8, one after the other
-    std::vector<std::string> charsets; // the charsets the mentions were read in, each once
-    std::uint64_t lines = 0;           // the lines the piece ends
-    bool utf8 = true;                  // the piece was UTF-8 throughout (pieces only)
+    std::vector<FoundMention> mentions; // those the printer needs
+    std::string texts;                  // the mentions' texts, UTF-8, one after the other
+    std::vector<std::string> charsets;  // the charsets the mentions were read in, each once
+    std::uint64_t count = 0;            // of all mentions (Needs::Count)
+    std::string output;                 // the mentions printed ahead, when each prints alone
+    bool printedAhead = false;
+    std::uint64_t lines = 0; // the lines the piece ends
+    bool utf8 = true;        // the piece was UTF-8 throughout (pieces only)
     // Whether every mention is kept: a worker keeps at most kMostKept, and the text (or piece)
     // of more is scanned again as it is printed, so that dense text costs no more memory.
     bool complete = true;
@@ -47,37 +53,64 @@ struct FoundText
     int error = 0;                    // errno of a read that failed, 0 for none
 };
 
-inline constexpr std::size_t kMostKept = 4096;
+inline constexpr std::size_t kMostKept = 8192;
+
+// What the workers keep of each text, and how they print it ahead.
+struct Keeping
+{
+    Needs needs = Needs::Every;
+    bool charsets = false;               // the charset of each mention
+    std::optional<std::string> encoding; // named by --encoding
+    // Where each mention prints alone: a printer of the output's settings, writing to a string.
+    std::function<std::unique_ptr<MentionPrinter>(Writer)> printer;
+};
 
 // A file read in pieces: the stream all pieces read with ReadAt, where the text starts and how
-// long it is. Once `cancelled`, the workers give up its pieces.
-struct PiecedFile
+// long it is, and the lines of each piece, which number the lines of the pieces after it.
+class PiecedFile
 {
-    std::FILE *stream = nullptr;
-    std::uint64_t start = 0;
-    std::uint64_t size = 0;
-    std::atomic<bool> cancelled = false;
+public:
+    PiecedFile(std::FILE *stream, std::uint64_t start, std::uint64_t size);
+
+    std::FILE *const stream;
+    const std::uint64_t start;
+    const std::uint64_t size;
+
+    // The workers give up the file's pieces.
+    void cancel();
+    bool cancelled() const { return cancelled_; }
+    // A piece's lines are counted.
+    void counted(std::uint64_t piece, std::uint64_t lines);
+    // The lines of the pieces before `piece`, waiting until they are counted (0 once
+    // cancelled). Pieces are begun in order, so those before are under way.
+    std::uint64_t linesBefore(std::uint64_t piece);
+
+private:
+    std::atomic<bool> cancelled_ = false;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::uint64_t> lines_;
+    std::vector<bool> counted_;
 };
 
 // The nominal length of a piece: each starts at the first split point from a multiple of it.
-inline constexpr std::uint64_t kPieceBytes = 512 * 1024;
-
-// A whole stream scanned as korvena-cli scans it, `head` first, in the charset the bytes choose
-// or `encoding` names; `charsets`: keep the charset of each mention; `goOn` is asked after
-// every read.
-FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head,
-                    const std::optional<std::string> &encoding, bool charsets,
-                    const std::function<bool()> &goOn);
-
-// Piece `index` of a file cut into pieces of about kPieceBytes: the lines numbered from the
-// piece's first; utf8 false when any of it was read in another charset.
-FoundText ScanPiece(const PiecedFile &file, std::uint64_t index);
+inline constexpr std::uint64_t kPieceBytes = 256 * 1024;
 
 // The number of pieces of a text of `size` bytes.
 inline std::uint64_t PieceCount(std::uint64_t size)
 {
     return size == 0 ? 1 : (size + kPieceBytes - 1) / kPieceBytes;
 }
+
+// A whole stream scanned as korvena-cli scans it, `head` first; `name` as printed; `goOn` is
+// asked after every read.
+FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
+                    const Keeping &keeping, const std::function<bool()> &goOn);
+
+// Piece `index` of a file cut into pieces of about kPieceBytes: the lines numbered from the
+// piece's first unless printed ahead; utf8 false when any of it was read in another charset.
+FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,
+                    const Keeping &keeping);
 
 // Runs jobs on a fixed number of threads, in the order they are added.
 class WorkerPool
