@@ -245,6 +245,7 @@ struct WorkerPool::Queue
     std::deque<std::packaged_task<FoundText()>> jobs;
     bool closing = false;
     std::vector<std::thread> workers;
+    std::size_t idle = 0; // workers waiting for a job
 
     void work()
     {
@@ -252,7 +253,9 @@ struct WorkerPool::Queue
             std::packaged_task<FoundText()> job;
             {
                 std::unique_lock<std::mutex> held(lock);
+                ++idle;
                 changed.wait(held, [&] { return closing || !jobs.empty(); });
+                --idle;
                 if (closing)
                     return;
                 job = std::move(jobs.front());
@@ -289,7 +292,7 @@ std::future<FoundText> WorkerPool::add(std::function<FoundText()> job)
         // Threads start as the work needs them, so that a few small files start none too many.
         // Where the system has no thread (or no memory for one) to spare, the work goes on
         // with the threads there are, and without any on this one.
-        if (queue_->workers.size() < threads_ && queue_->workers.size() < queue_->jobs.size()) {
+        if (queue_->workers.size() < threads_ && queue_->idle < queue_->jobs.size()) {
             try {
                 queue_->workers.emplace_back([this] { queue_->work(); });
             } catch (const std::system_error &) {

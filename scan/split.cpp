@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "split.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace korvena::scan {
@@ -19,23 +21,45 @@ std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t fro
     return bytes.size();
 }
 
+namespace {
+
+// How many of the eight bytes in `word` are `byte`, without a branch: a byte of the xor is
+// zero exactly where they are equal, and its top bit survives the sum only where it is not.
+inline unsigned countBytes(std::uint64_t word, std::uint64_t byte)
+{
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t x = word ^ (byte * 0x0101010101010101u);
+    const std::uint64_t nonZero = ((x & low7) + low7) | x;
+    return static_cast<unsigned>(std::popcount(~nonZero & ~low7));
+}
+
+} // namespace
+
 std::size_t CountLineEnds(std::span<const unsigned char> bytes, bool crBefore)
 {
     const unsigned char *p = bytes.data();
     const unsigned char *end = p + bytes.size();
-    std::size_t lines = 0;
-    // Line feeds one memchr at a time, for lines are long; carriage returns only if any.
-    for (const unsigned char *at = p; (at = static_cast<const unsigned char *>(std::memchr(
-                                           at, '\n', static_cast<std::size_t>(end - at))));
-         ++at)
-        ++lines;
-    if (!std::memchr(p, '\r', bytes.size()))
-        return lines - (crBefore && !bytes.empty() && p[0] == '\n');
-    lines = 0;
-    bool cr = crBefore;
+    // Line feeds and carriage returns eight bytes at a time; a LF right after a CR ends the
+    // CR's line, not one of its own.
+    std::size_t feeds = 0, returns = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        feeds += countBytes(word, '\n');
+        returns += countBytes(word, '\r');
+    }
     for (; p < end; ++p) {
-        lines += *p == '\r' || (*p == '\n' && !cr);
-        cr = *p == '\r';
+        feeds += *p == '\n';
+        returns += *p == '\r';
+    }
+    std::size_t lines = feeds + returns;
+    if (crBefore && !bytes.empty() && bytes[0] == '\n')
+        --lines;
+    for (const unsigned char *at = bytes.data(); returns > 0; ++at, --returns) {
+        at = static_cast<const unsigned char *>(
+            std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+        if (at + 1 < end && at[1] == '\n')
+            --lines;
     }
     return lines;
 }

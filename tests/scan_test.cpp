@@ -761,6 +761,10 @@ TEST(Split, LineEndsAreCountedAsTheScannerCountsThem)
         {"", false, 0},       {"a\nb\n", false, 2},   {"a\r\nb\r\n", false, 2},
         {"a\rb\r", false, 2}, {"\n\r\n\r", false, 3}, {"\nx\n", true, 1},
         {"\nx\r\n", true, 1}, {"\rx\n", true, 2},     {"x", true, 0},
+        // Eight bytes at a time: a CR LF across two words, a CR alone before one, LF LF.
+        {"abcdefg\r\nhijklmn\r\n\r\r\n\n", false, 5},
+        {"\nabcdefghijklmnop\n\n\r", true, 3},
+        {"\r\r\r\r\r\r\r\r\n\n\n\n\n\n\n\n", false, 15},
     };
     for (const Row &row : rows)
         EXPECT_EQ(CountLineEnds(bytesOf(row.bytes), row.crBefore), row.lines)
