@@ -431,7 +431,7 @@ private:
     {
         if (text.pieces == 0 || text.piece == 0) {
             skipInput_ = false;
-            piecesLines_ = 0;
+            piecesPlace_ = {};
             piecesAbandoned_ = false;
         }
         if (piecesAbandoned_)
@@ -447,7 +447,7 @@ private:
                 [&](scan::TextScanner &scanner) {
                     return readAgain(*text.file, 0, text.file->size, scanner);
                 },
-                piecesLines_);
+                &piecesPlace_);
             return;
         }
         if (!found.complete) {
@@ -458,8 +458,8 @@ private:
                 [&](scan::TextScanner &scanner) {
                     return readAgain(*text.file, found.start, end, scanner);
                 },
-                0, piecesLines_);
-            piecesLines_ += found.lines;
+                nullptr, &piecesPlace_);
+            piecesPlace_ = piecesPlace_.then(found.place);
             return;
         }
         if (found.printedAhead && printer_->printed(found.output) == Next::Stop)
@@ -471,8 +471,8 @@ private:
                 break;
             MentionOut out{};
             out.file = text.name;
-            out.line = piecesLines_ + mention.line;
-            out.column = mention.column;
+            out.line = piecesPlace_.lines + mention.line;
+            out.column = (mention.line == 1 ? piecesPlace_.columns : 0) + mention.column;
             out.text = std::string_view(found.texts).substr(mention.textStart, mention.textLength);
             out.record = mention.record;
             const std::string code = mention.record ? std::string() : mention.code.text();
@@ -481,7 +481,7 @@ private:
                 out.charset = found.charsets[mention.charset];
             deliver(out);
         }
-        piecesLines_ += found.lines;
+        piecesPlace_ = piecesPlace_.then(found.place);
         if (found.error) {
             if (text.file)
                 text.file->cancel();
@@ -546,15 +546,20 @@ private:
     }
 
     // A text: lines and columns, in the charset the bytes choose or --encoding names, read
-    // into the scanner by `read` (false on a read error, with errno set). Mentions on the first
-    // `skipLines` lines are printed already; `lineBase` lines stand before the bytes read.
+    // into the scanner by `read` (false on a read error, with errno set). With `printedTo`, the
+    // mentions before that place are printed already; with `at`, the bytes read start there.
     void scanText(const std::string &name, const std::function<bool(scan::TextScanner &)> &read,
-                  std::uint64_t skipLines = 0, std::uint64_t lineBase = 0)
+                  const scan::PiecePlace *printedTo = nullptr, const scan::PiecePlace *at = nullptr)
     {
         std::string charset;
         scan::TextScanner *reading = nullptr;
         const auto onMention = [&](const scan::Mention &mention) {
-            if (skipInput_ || stop_ || mention.line <= skipLines)
+            if (skipInput_ || stop_)
+                return;
+            // A mention starts in one piece: before the place, it is before its first character.
+            if (printedTo &&
+                (mention.line <= printedTo->lines ||
+                 (mention.line == printedTo->lines + 1 && mention.column <= printedTo->columns)))
                 return;
             const std::string text = scan::ToUtf8(mention.text);
             const std::string code = mention.code.text();
@@ -562,8 +567,12 @@ private:
                 charset = reading->charset();
             MentionOut out{};
             out.file = name;
-            out.line = lineBase + mention.line;
+            out.line = mention.line;
             out.column = mention.column;
+            if (at) {
+                out.column = *out.column + (mention.line == 1 ? at->columns : 0);
+                out.line = at->lines + mention.line;
+            }
             out.text = text;
             out.record = mention.record;
             // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
@@ -644,8 +653,8 @@ private:
     std::deque<PendingText> pending_;
     // Declared after what its workers read (the pending texts' files): destroyed before them.
     std::unique_ptr<WorkerPool> texts_;
-    std::uint64_t piecesLines_ = 0; // of the text being printed, the lines of its pieces so far
-    bool piecesAbandoned_ = false;  // its pieces are read again, or could not be read
+    scan::PiecePlace piecesPlace_; // of the text being printed, where its next piece starts
+    bool piecesAbandoned_ = false; // its pieces are read again, or could not be read
     bool unreadable_ = false;
     bool unclear_ = false;   // a picture gave nothing, too unclear to read
     bool stop_ = false;      // nothing more is needed (-q, or the output has gone)

@@ -64,9 +64,9 @@ public:
                                    charset});
     }
 
-    // Prints the kept mentions ahead, where each prints alone, as the input `name`, with
-    // `lineBase` lines before them; what is printed is kept no more.
-    void printAhead(const std::string &name, std::uint64_t lineBase)
+    // Prints the kept mentions ahead, where each prints alone, as the input `name`, found in a
+    // piece at `place`; what is printed is kept no more.
+    void printAhead(const std::string &name, const scan::PiecePlace &place)
     {
         if (!keeping_.printer || !found_.complete)
             return;
@@ -77,8 +77,8 @@ public:
         for (const FoundMention &mention : found_.mentions) {
             MentionOut out{};
             out.file = name;
-            out.line = lineBase + mention.line;
-            out.column = mention.column;
+            out.line = place.lines + mention.line;
+            out.column = (mention.line == 1 ? place.columns : 0) + mention.column;
             out.text = std::string_view(found_.texts).substr(mention.textStart, mention.textLength);
             out.record = mention.record;
             const std::string code = mention.record ? std::string() : mention.code.text();
@@ -152,7 +152,10 @@ void scanPiece(const PiecedFile &file, std::uint64_t index, const Keeping &keepi
         }
         const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
         scanner.feed(bytes);
-        found.lines += scan::CountLineEnds(bytes, crBefore);
+        // A byte-order mark at the text's start is no character.
+        const bool mark = at == 0 && bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB &&
+                          bytes[2] == 0xBF;
+        found.place.advance(bytes.subspan(mark ? 3 : 0), crBefore);
         crBefore = bytes.back() == '\r';
         at += bytes.size();
     }
@@ -175,13 +178,13 @@ FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const st
     reading = &scanner;
     if (!ScanStream(stream, scanner, kReadBytes, goOn, head))
         found.error = errno;
-    keep.printAhead(name, 0);
+    keep.printAhead(name, {});
     return found;
 }
 
 PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t size_)
     : stream(stream_), start(start_), size(size_),
-      lines_(static_cast<std::size_t>(PieceCount(size_))),
+      places_(static_cast<std::size_t>(PieceCount(size_))),
       counted_(static_cast<std::size_t>(PieceCount(size_)))
 {}
 
@@ -194,28 +197,26 @@ void PiecedFile::cancel()
     changed_.notify_all();
 }
 
-void PiecedFile::counted(std::uint64_t piece, std::uint64_t lines)
+void PiecedFile::counted(std::uint64_t piece, const scan::PiecePlace &place)
 {
     {
         const std::lock_guard<std::mutex> held(lock_);
-        lines_[static_cast<std::size_t>(piece)] = lines;
+        places_[static_cast<std::size_t>(piece)] = place;
         counted_[static_cast<std::size_t>(piece)] = true;
     }
     changed_.notify_all();
 }
 
-std::uint64_t PiecedFile::linesBefore(std::uint64_t piece)
+scan::PiecePlace PiecedFile::placeOf(std::uint64_t piece)
 {
     std::unique_lock<std::mutex> held(lock_);
     const auto before = counted_.begin() + static_cast<std::ptrdiff_t>(piece);
     changed_.wait(
         held, [&] { return cancelled_ || std::find(counted_.begin(), before, false) == before; });
-    if (cancelled_)
-        return 0;
-    std::uint64_t lines = 0;
-    for (std::size_t k = 0; k < piece; ++k)
-        lines += lines_[k];
-    return lines;
+    scan::PiecePlace place;
+    for (std::size_t k = 0; k < piece && !cancelled_; ++k)
+        place = place.then(places_[k]);
+    return place;
 }
 
 FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,
@@ -228,13 +229,14 @@ FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &na
         PiecedFile &file;
         std::uint64_t index;
         const FoundText &found;
-        ~Counted() { file.counted(index, found.lines); }
+        ~Counted() { file.counted(index, found.place); }
     };
     {
         const Counted counted{file, index, found};
         scanPiece(file, index, keeping, found);
     }
-    Keeper(found, keeping).printAhead(name, found.complete ? file.linesBefore(index) : 0);
+    if (keeping.printer && found.complete)
+        Keeper(found, keeping).printAhead(name, file.placeOf(index));
     return found;
 }
 

@@ -8,6 +8,7 @@
 
 #include "formats.h"
 #include "scanner.h"
+#include "split.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -44,8 +45,8 @@ struct FoundText
     std::uint64_t count = 0;            // of all mentions (Needs::Count)
     std::string output;                 // the mentions printed ahead, when each prints alone
     bool printedAhead = false;
-    std::uint64_t lines = 0; // the lines the piece ends
-    bool utf8 = true;        // the piece was UTF-8 throughout (pieces only)
+    scan::PiecePlace place; // where the text after the piece stands, from the piece's start
+    bool utf8 = true;       // the piece was UTF-8 throughout (pieces only)
     // Whether every mention is kept: a worker keeps at most kMostKept, and the text (or piece)
     // of more is scanned again as it is printed, so that dense text costs no more memory.
     bool complete = true;
@@ -79,17 +80,17 @@ public:
     // The workers give up the file's pieces.
     void cancel();
     bool cancelled() const { return cancelled_; }
-    // A piece's lines are counted.
-    void counted(std::uint64_t piece, std::uint64_t lines);
-    // The lines of the pieces before `piece`, waiting until they are counted (0 once
-    // cancelled). Pieces are begun in order, so those before are under way.
-    std::uint64_t linesBefore(std::uint64_t piece);
+    // A piece is scanned: `place` is where the text after it stands, from its start.
+    void counted(std::uint64_t piece, const scan::PiecePlace &place);
+    // Where piece `piece` starts, waiting until those before are counted ({} once cancelled).
+    // Pieces are begun in order, so those before are under way.
+    scan::PiecePlace placeOf(std::uint64_t piece);
 
 private:
     std::atomic<bool> cancelled_ = false;
     std::mutex lock_;
     std::condition_variable changed_;
-    std::vector<std::uint64_t> lines_;
+    std::vector<scan::PiecePlace> places_;
     std::vector<bool> counted_;
 };
 
@@ -107,8 +108,9 @@ inline std::uint64_t PieceCount(std::uint64_t size)
 FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
                     const Keeping &keeping, const std::function<bool()> &goOn);
 
-// Piece `index` of a file cut into pieces of about kPieceBytes: the lines numbered from the
-// piece's first unless printed ahead; utf8 false when any of it was read in another charset.
+// Piece `index` of a file cut into pieces of about kPieceBytes: lines and columns counted from
+// the piece's start unless printed ahead; utf8 false when any of it was read in another
+// charset.
 FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,
                     const Keeping &keeping);
 

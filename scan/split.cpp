@@ -9,13 +9,9 @@ namespace korvena::scan {
 
 std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t from)
 {
-    std::size_t at = from > 0 ? from - 1 : 0; // the line feed may stand just before `from`
-    while (at < bytes.size()) {
-        const void *feed = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
-        if (!feed)
-            break;
-        at = static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - bytes.data()) + 1;
-        if (at >= from && IsSplitPoint(bytes, at))
+    for (std::size_t at = from > 0 ? from : 1; at + 1 < bytes.size(); ++at) {
+        const unsigned char before = bytes[at - 1];
+        if ((before == ',' || before == '\n') && IsSplitPoint(bytes, at))
             return at;
     }
     return bytes.size();
@@ -62,6 +58,21 @@ std::size_t CountLineEnds(std::span<const unsigned char> bytes, bool crBefore)
             --lines;
     }
     return lines;
+}
+
+void PiecePlace::advance(std::span<const unsigned char> bytes, bool crBefore)
+{
+    lines += CountLineEnds(bytes, crBefore);
+    std::size_t after = bytes.size(); // the characters after the last line break start here
+    while (after > 0 && bytes[after - 1] != '\n' && bytes[after - 1] != '\r')
+        --after;
+    if (after > 0) {
+        columns = 0;
+        broken = true;
+    }
+    // A character is each byte but the continuation bytes (10xxxxxx).
+    for (std::size_t k = after; k < bytes.size(); ++k)
+        columns += (bytes[k] & 0xC0) != 0x80;
 }
 
 } // namespace korvena::scan

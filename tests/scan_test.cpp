@@ -690,22 +690,25 @@ TEST(Pieces, ALongFirstLineFedAByteAtATimeIsScannedOnce)
 
 // ---- Pieces scanned apart -------------------------------------------------------------------
 
-// The mentions of a UTF-8 text cut at every split point, each piece scanned on its own, with
-// the lines of the pieces before added to its lines.
+// The mentions of a UTF-8 text cut at every split point, each piece scanned on its own, its
+// lines and columns put after those of the pieces before.
 std::vector<Hit> scanSplit(std::string_view text, std::size_t &pieces)
 {
     std::vector<Hit> hits;
-    std::uint64_t lines = 0;
+    PiecePlace place;
     pieces = 0;
     const std::span<const unsigned char> bytes = bytesOf(text);
     for (std::size_t start = 0; start < text.size(); ++pieces) {
         const std::size_t end = FindSplitPoint(bytes, start + 1);
         for (Hit hit : scanBytes(text.substr(start, end - start))) {
-            hit.line += lines;
+            if (hit.line == 1)
+                hit.column += place.columns;
+            hit.line += place.lines;
             hits.push_back(hit);
         }
-        lines +=
-            CountLineEnds(bytes.subspan(start, end - start), start > 0 && text[start - 1] == '\r');
+        PiecePlace piece;
+        piece.advance(bytes.subspan(start, end - start), start > 0 && text[start - 1] == '\r');
+        place = place.then(piece);
         start = end;
     }
     return hits;
@@ -722,8 +725,8 @@ TEST(Split, PiecesScannedApartGiveTheMentionsOfTheWhole)
         std::size_t pieces;
     };
     const Row rows[] = {
-        {"mention_over_the_break", "Acid E\n330, salt\nsugar E\r\n211\nE\n\n202", 2},
-        {"dash_then_break", "Е-\n211, соль\nСахар Е-\n202", 2},
+        {"mention_over_the_break", "Acid E\n330, salt\nsugar E\r\n211\nE\n\n202", 3},
+        {"dash_then_break", "Е-\n211, соль\nСахар Е-\n202", 3},
         {"vitamin_before_the_break", "Vitamin\nE 400 IU\nvitamin\nE300\nSugar E330", 3},
         {"vitamin_before_ins_and_cyrillic_e", "Vitamin\nINS 300\nвитамин\nе 300\nSugar E330", 3},
         {"ins_after_the_break", "Acid\nINS 330\nins\n211\nSalt E330", 2},
@@ -732,6 +735,11 @@ TEST(Split, PiecesScannedApartGiveTheMentionsOfTheWhole)
         {"cr_lf_lines", "Salt E330\r\nSugar E202\r\nwater\r\nE211", 3},
         {"cr_lines", "Salt E330\rSugar E202\rwater E211", 1},
         {"blank_after_the_break", "E\n 330\n\tE 211\nxy", 2},
+        // After ", ": the line goes on in the next piece, its columns counted on.
+        {"commas", "Соль, E330, e 211,E202, сахар,  Е-102", 5},
+        {"commas_and_vitamins", "Vitamin, E300, vitamin E, 300, vitamin,E400", 5},
+        {"commas_and_dots", "E330, .E211, x, 1.E102, a., E2, 00", 7},
+        {"commas_and_lines", "a, E330\nb, E211\r\nc, E102", 6},
     };
     for (const Row &row : rows) {
         std::size_t pieces = 0;
@@ -758,9 +766,15 @@ TEST(Split, LineEndsAreCountedAsTheScannerCountsThem)
         std::size_t lines;
     };
     const Row rows[] = {
-        {"", false, 0},       {"a\nb\n", false, 2},   {"a\r\nb\r\n", false, 2},
-        {"a\rb\r", false, 2}, {"\n\r\n\r", false, 3}, {"\nx\n", true, 1},
-        {"\nx\r\n", true, 1}, {"\rx\n", true, 2},     {"x", true, 0},
+        {"", false, 0},
+        {"a\nb\n", false, 2},
+        {"a\r\nb\r\n", false, 2},
+        {"a\rb\r", false, 2},
+        {"\n\r\n\r", false, 3},
+        {"\nx\n", true, 1},
+        {"\nx\r\n", true, 1},
+        {"\rx\n", true, 2},
+        {"x", true, 0},
         // Eight bytes at a time: a CR LF across two words, a CR alone before one, LF LF.
         {"abcdefg\r\nhijklmn\r\n\r\r\n\n", false, 5},
         {"\nabcdefghijklmnop\n\n\r", true, 3},
