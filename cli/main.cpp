@@ -349,12 +349,13 @@ private:
         // UTF-8 or 8-bit text in pieces, any other whole.
         std::uint64_t position = 0, size = 0;
         if (parallel_ && RegularFile(stream, position, size)) {
-            auto file = std::make_shared<PiecedFile>(stream, position - head.size(),
-                                                     size - (position - head.size()));
-            const bool pieces = file->size >= 4 * kPieceBytes && !options_.encoding &&
+            const std::uint64_t start = position - head.size();
+            auto file = std::make_shared<PiecedFile>(
+                stream, start, size - start, keeping_.printer ? kPrintedPieceBytes : kPieceBytes);
+            const bool pieces = file->size >= 1024 * 1024 && !options_.encoding &&
                                 options_.summary != Summary::FilesWithMatches && !mayBeUtf16(head);
             if (pieces) {
-                const std::uint64_t count = PieceCount(file->size);
+                const std::uint64_t count = file->pieces;
                 for (std::uint64_t piece = 0; piece < count; ++piece)
                     queueText(name, standardInput ? nullptr : stream, file, piece, count,
                               [this, file, piece, name] {

@@ -86,6 +86,11 @@ public:
             if (keeping_.charsets)
                 out.charset = found_.charsets[mention.charset];
             printer->mention(out);
+            if (found_.output.size() > kMostPrinted) {
+                found_.output = {};
+                found_.complete = false;
+                return;
+            }
         }
         found_.printedAhead = true;
         found_.mentions = {};
@@ -130,8 +135,8 @@ std::uint64_t splitPointFrom(const PiecedFile &file, std::uint64_t at, int &erro
 void scanPiece(const PiecedFile &file, std::uint64_t index, const Keeping &keeping,
                FoundText &found)
 {
-    const std::uint64_t start = splitPointFrom(file, index * kPieceBytes, found.error);
-    const std::uint64_t end = splitPointFrom(file, (index + 1) * kPieceBytes, found.error);
+    const std::uint64_t start = splitPointFrom(file, index * file.pieceBytes, found.error);
+    const std::uint64_t end = splitPointFrom(file, (index + 1) * file.pieceBytes, found.error);
     found.start = start;
     found.end = end;
     if (found.error || start >= end)
@@ -182,10 +187,11 @@ FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const st
     return found;
 }
 
-PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t size_)
-    : stream(stream_), start(start_), size(size_),
-      places_(static_cast<std::size_t>(PieceCount(size_))),
-      counted_(static_cast<std::size_t>(PieceCount(size_)))
+PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t size_,
+                       std::uint64_t pieceBytes_)
+    : stream(stream_), start(start_), size(size_), pieceBytes(pieceBytes_),
+      pieces(size_ == 0 ? 1 : (size_ + pieceBytes_ - 1) / pieceBytes_),
+      places_(static_cast<std::size_t>(pieces)), counted_(static_cast<std::size_t>(pieces))
 {}
 
 void PiecedFile::cancel()

@@ -71,11 +71,16 @@ struct Keeping
 class PiecedFile
 {
 public:
-    PiecedFile(std::FILE *stream, std::uint64_t start, std::uint64_t size);
+    // `pieceBytes`: the nominal length of a piece; each starts at the first split point from
+    // a multiple of it.
+    PiecedFile(std::FILE *stream, std::uint64_t start, std::uint64_t size,
+               std::uint64_t pieceBytes);
 
     std::FILE *const stream;
     const std::uint64_t start;
     const std::uint64_t size;
+    const std::uint64_t pieceBytes;
+    const std::uint64_t pieces; // how many
 
     // The workers give up the file's pieces.
     void cancel();
@@ -94,21 +99,19 @@ private:
     std::vector<bool> counted_;
 };
 
-// The nominal length of a piece: each starts at the first split point from a multiple of it.
+// Pieces are longer where each holds little till its turn (a count, the first mention of each
+// code) and shorter where it holds its output.
 inline constexpr std::uint64_t kPieceBytes = 256 * 1024;
-
-// The number of pieces of a text of `size` bytes.
-inline std::uint64_t PieceCount(std::uint64_t size)
-{
-    return size == 0 ? 1 : (size + kPieceBytes - 1) / kPieceBytes;
-}
+inline constexpr std::uint64_t kPrintedPieceBytes = 64 * 1024;
+// The most output a piece holds: a piece with more is scanned again as it is printed.
+inline constexpr std::size_t kMostPrinted = 256 * 1024;
 
 // A whole stream scanned as korvena-cli scans it, `head` first; `name` as printed; `goOn` is
 // asked after every read.
 FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
                     const Keeping &keeping, const std::function<bool()> &goOn);
 
-// Piece `index` of a file cut into pieces of about kPieceBytes: lines and columns counted from
+// Piece `index` of a file cut into pieces: lines and columns counted from
 // the piece's start unless printed ahead; utf8 false when any of it was read in another
 // charset.
 FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,
