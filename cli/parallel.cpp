@@ -18,6 +18,8 @@ namespace korvena::cli {
 namespace {
 
 constexpr std::size_t kReadBytes = 64 * 1024;
+// A split point is most often a few bytes on: the bytes are searched a little at a time.
+constexpr std::size_t kSplitWindow = 4 * 1024;
 
 // Keeps what the printer needs of the mentions until their turn to be printed.
 class Keeper
@@ -110,8 +112,8 @@ std::uint64_t splitPointFrom(const PiecedFile &file, std::uint64_t at, int &erro
 {
     if (at == 0 || at >= file.size)
         return std::min(at, file.size);
-    std::vector<unsigned char> window(kReadBytes + 2);
-    for (std::uint64_t from = at - 1; from + 2 < file.size + 1; from += kReadBytes) {
+    std::vector<unsigned char> window(kSplitWindow + 2);
+    for (std::uint64_t from = at - 1; from + 2 < file.size + 1; from += kSplitWindow) {
         if (file.cancelled())
             return file.size;
         const long long got = ReadAt(file.stream, file.start + from, window.data(), window.size());
@@ -191,7 +193,8 @@ PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t s
                        std::uint64_t pieceBytes_)
     : stream(stream_), start(start_), size(size_), pieceBytes(pieceBytes_),
       pieces(size_ == 0 ? 1 : (size_ + pieceBytes_ - 1) / pieceBytes_),
-      places_(static_cast<std::size_t>(pieces)), counted_(static_cast<std::size_t>(pieces))
+      after_(static_cast<std::size_t>(pieces)), places_(static_cast<std::size_t>(pieces) + 1),
+      counted_(static_cast<std::size_t>(pieces))
 {}
 
 void PiecedFile::cancel()
@@ -207,8 +210,11 @@ void PiecedFile::counted(std::uint64_t piece, const scan::PiecePlace &place)
 {
     {
         const std::lock_guard<std::mutex> held(lock_);
-        places_[static_cast<std::size_t>(piece)] = place;
+        after_[static_cast<std::size_t>(piece)] = place;
         counted_[static_cast<std::size_t>(piece)] = true;
+        // The places of the pieces whose pieces before are all counted.
+        for (; known_ < pieces && counted_[known_]; ++known_)
+            places_[known_ + 1] = places_[known_].then(after_[known_]);
     }
     changed_.notify_all();
 }
@@ -216,13 +222,8 @@ void PiecedFile::counted(std::uint64_t piece, const scan::PiecePlace &place)
 scan::PiecePlace PiecedFile::placeOf(std::uint64_t piece)
 {
     std::unique_lock<std::mutex> held(lock_);
-    const auto before = counted_.begin() + static_cast<std::ptrdiff_t>(piece);
-    changed_.wait(
-        held, [&] { return cancelled_ || std::find(counted_.begin(), before, false) == before; });
-    scan::PiecePlace place;
-    for (std::size_t k = 0; k < piece && !cancelled_; ++k)
-        place = place.then(places_[k]);
-    return place;
+    changed_.wait(held, [&] { return cancelled_ || known_ >= piece; });
+    return cancelled_ ? scan::PiecePlace{} : places_[static_cast<std::size_t>(piece)];
 }
 
 FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,

@@ -95,14 +95,16 @@ private:
     std::atomic<bool> cancelled_ = false;
     std::mutex lock_;
     std::condition_variable changed_;
-    std::vector<scan::PiecePlace> places_;
+    std::vector<scan::PiecePlace> after_;  // of each piece, from its start
+    std::vector<scan::PiecePlace> places_; // where each starts, once known_ passes it
     std::vector<bool> counted_;
+    std::size_t known_ = 0; // the pieces before this one are all counted
 };
 
 // Pieces are longer where each holds little till its turn (a count, the first mention of each
 // code) and shorter where it holds its output.
 inline constexpr std::uint64_t kPieceBytes = 256 * 1024;
-inline constexpr std::uint64_t kPrintedPieceBytes = 64 * 1024;
+inline constexpr std::uint64_t kPrintedPieceBytes = 16 * 1024;
 // The most output a piece holds: a piece with more is scanned again as it is printed.
 inline constexpr std::size_t kMostPrinted = 256 * 1024;
 
