@@ -215,7 +215,7 @@ public:
                        (options.format == Format::Json || options.format == Format::Jsonl);
         printer_ =
             MakePrinter(settings, [this](std::string_view text) { return out_.write(text); });
-        jobs_ = options.jobs ? options.jobs : std::max(std::thread::hardware_concurrency(), 1u);
+        jobs_ = options.jobs ? options.jobs : AvailableCores();
         keeping_.needs = printer_->needs();
         keeping_.charsets = withCharset_;
         keeping_.encoding = options.encoding;
@@ -596,7 +596,7 @@ private:
     void queuePicture(const std::string &name, std::vector<unsigned char> bytes)
     {
         if (!pictures_) {
-            const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+            const unsigned cores = AvailableCores();
             pictures_ = std::make_unique<PictureReader>(options_.jobs ? options_.jobs : cores);
         }
         if (pictures_->full())
