@@ -4,13 +4,15 @@
 // exactly those a slow reading of the rule finds (an expression for the spelling, the context
 // by hand), naming the same codes; feeding the bytes in pieces gives the same mentions as one
 // read; and the scan on UTF-8 bytes, with every vector kernel and the scalar one, gives the
-// mentions of the scan of decoded code points. Input: one byte choosing the encoding, one the
+// mentions of the scan of decoded code points; and a text of UTF-8 cut at its split points
+// gives, piece by piece, the mentions of the whole. Input: one byte choosing the encoding, one the
 // piece size, then the text.
 #include "catalogue.h"
 #include "classes.h"
 #include "decoder.h"
 #include "scanner.h"
 #include "simd_blocks.h"
+#include "split.h"
 #include "utf8.h"
 
 #include <cstdint>
@@ -72,7 +74,7 @@ std::unique_ptr<Converter> converterFor(std::uint8_t choice)
 }
 
 std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t choice,
-                            std::size_t piece, bool onBytes = true)
+                            std::size_t piece, bool onBytes = true, std::string *charset = nullptr)
 {
     std::vector<Hit> hits;
     TextScanner scanner(
@@ -85,6 +87,8 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         scanner.feed(bytes.subspan(at, std::min(piece, bytes.size() - at)));
     scanner.finish();
+    if (charset)
+        *charset = scanner.charset();
     return hits;
 }
 
@@ -316,6 +320,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t k = 0; k < whole.size(); ++k) {
         const Hit &hit = whole[k];
         require(codes[k] == (hit.record ? std::string(hit.record->code) : "?" + hit.code));
+    }
+
+    // A text read as UTF-8 cut at its split points: the pieces scanned apart, each read as
+    // UTF-8 too, their lines and columns put after those of the pieces before, give the
+    // mentions of the whole.
+    std::string charset;
+    if (choice % 4 == 0 &&
+        (scanPieces(bytes, choice, bytes.size() + 1, true, &charset), charset == "UTF-8")) {
+        std::vector<Hit> pieces;
+        PiecePlace place;
+        bool utf8 = true;
+        for (std::size_t start = 0; start < bytes.size() && utf8;) {
+            const std::size_t end = FindSplitPoint(bytes, start + 1);
+            const auto part = bytes.subspan(start, end - start);
+            for (Hit hit : scanPieces(part, choice, piece, true, &charset)) {
+                if (hit.line == 1)
+                    hit.column += place.columns;
+                hit.line += place.lines;
+                pieces.push_back(hit);
+            }
+            utf8 = charset == "UTF-8";
+            PiecePlace after;
+            const bool mark = start == 0 && part.size() >= 3 && part[0] == 0xEF &&
+                              part[1] == 0xBB && part[2] == 0xBF;
+            after.advance(part.subspan(mark ? 3 : 0), start > 0 && bytes[start - 1] == '\r');
+            place = place.then(after);
+            start = end;
+        }
+        require(!utf8 || pieces == whole);
     }
     return 0;
 }
