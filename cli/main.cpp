@@ -562,8 +562,10 @@ private:
                 (mention.line <= printedTo->lines ||
                  (mention.line == printedTo->lines + 1 && mention.column <= printedTo->columns)))
                 return;
-            const std::string text = scan::ToUtf8(mention.text);
-            const std::string code = mention.code.text();
+            // Most mentions name a record; summaries and reports print no text.
+            const std::string text =
+                keeping_.needs == Needs::Every ? scan::ToUtf8(mention.text) : std::string();
+            const std::string code = mention.record ? std::string() : mention.code.text();
             if (withCharset_)
                 charset = reading->charset();
             MentionOut out{};
