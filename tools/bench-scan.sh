@@ -177,10 +177,16 @@ for name in "${programs[@]}" "all cores"; do
 done
 
 echo
-echo "peak RSS of korvena-cli scan:"
-for file in small utf8; do
-    kib=$(/usr/bin/time -f %M "$cli" scan "$work/$file.txt" 2>&1 >/dev/null | tail -1)
-    printf '  %5d MiB of text: %6d KiB\n' "$(($(stat -c %s "$work/$file.txt") >> 20))" "$kib"
+echo "peak RSS of korvena-cli scan, on one thread and on every core (its pieces and their"
+echo "output waiting their turn):"
+for jobs in 1 "$(nproc)"; do
+    for format in text grep; do
+        for file in small utf8; do
+            kib=$(/usr/bin/time -f %M "$cli" scan -j "$jobs" --format $format "$work/$file.txt" 2>&1 >/dev/null | tail -1)
+            printf '  -j %-3s %-5s %5d MiB of text: %6d KiB\n' "$jobs" "$format" \
+                "$(($(stat -c %s "$work/$file.txt") >> 20))" "$kib"
+        done
+    done
 done
 
 # The JSON array holds every mention until the end; each waits packed, in fewer bytes than the
