@@ -183,7 +183,9 @@ FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const st
                               encoding ? scan::OpenEncoding(*encoding) : nullptr,
                               encoding ? *encoding : std::string());
     reading = &scanner;
-    if (!ScanStream(stream, scanner, kReadBytes, goOn, head))
+    // Where only the first mention matters, the reading ends with it.
+    const auto more = [&] { return goOn() && !(keeping.needs == Needs::First && found.count > 0); };
+    if (!ScanStream(stream, scanner, kReadBytes, more, head))
         found.error = errno;
     keep.printAhead(name, {});
     return found;
