@@ -467,20 +467,11 @@ private:
             stop_ = true;
         if (keeping_.needs == Needs::Count)
             printer_->counted(found.count);
+        std::string code;
         for (const FoundMention &mention : found.mentions) {
             if (skipInput_ || stop_)
                 break;
-            MentionOut out{};
-            out.file = text.name;
-            out.line = piecesPlace_.lines + mention.line;
-            out.column = (mention.line == 1 ? piecesPlace_.columns : 0) + mention.column;
-            out.text = std::string_view(found.texts).substr(mention.textStart, mention.textLength);
-            out.record = mention.record;
-            const std::string code = mention.record ? std::string() : mention.code.text();
-            out.code = mention.record ? std::string_view(mention.record->code) : code;
-            if (withCharset_)
-                out.charset = found.charsets[mention.charset];
-            deliver(out);
+            deliver(ToPrint(found, mention, text.name, piecesPlace_, withCharset_, code));
         }
         piecesPlace_ = piecesPlace_.then(found.place);
         if (found.error) {

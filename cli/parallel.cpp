@@ -76,18 +76,9 @@ public:
             found_.output += text;
             return true;
         });
+        std::string code;
         for (const FoundMention &mention : found_.mentions) {
-            MentionOut out{};
-            out.file = name;
-            out.line = place.lines + mention.line;
-            out.column = (mention.line == 1 ? place.columns : 0) + mention.column;
-            out.text = std::string_view(found_.texts).substr(mention.textStart, mention.textLength);
-            out.record = mention.record;
-            const std::string code = mention.record ? std::string() : mention.code.text();
-            out.code = mention.record ? std::string_view(mention.record->code) : code;
-            if (keeping_.charsets)
-                out.charset = found_.charsets[mention.charset];
-            printer->mention(out);
+            printer->mention(ToPrint(found_, mention, name, place, keeping_.charsets, code));
             if (found_.output.size() > kMostPrinted) {
                 found_.output = {};
                 found_.complete = false;
@@ -171,6 +162,23 @@ void scanPiece(const PiecedFile &file, std::uint64_t index, const Keeping &keepi
 }
 
 } // namespace
+
+MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
+                   const scan::PiecePlace &place, bool charsets, std::string &code)
+{
+    MentionOut out{};
+    out.file = name;
+    out.line = place.lines + mention.line;
+    out.column = (mention.line == 1 ? place.columns : 0) + mention.column;
+    out.text = std::string_view(found.texts).substr(mention.textStart, mention.textLength);
+    out.record = mention.record;
+    // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
+    code = mention.record ? std::string() : mention.code.text();
+    out.code = mention.record ? std::string_view(mention.record->code) : code;
+    if (charsets)
+        out.charset = found.charsets[mention.charset];
+    return out;
+}
 
 FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
                     const Keeping &keeping, const std::function<bool()> &goOn)

@@ -108,6 +108,11 @@ inline constexpr std::uint64_t kPrintedPieceBytes = 16 * 1024;
 // The most output a piece holds: a piece with more is scanned again as it is printed.
 inline constexpr std::size_t kMostPrinted = 256 * 1024;
 
+// A kept mention as the printers take it, of the input `name`, found in a piece at `place`;
+// `code` holds the text of a code the catalogue lacks.
+MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
+                   const scan::PiecePlace &place, bool charsets, std::string &code);
+
 // A whole stream scanned as korvena-cli scans it, `head` first; `name` as printed; `goOn` is
 // asked after every read.
 FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
