@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "split.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,12 +20,15 @@ namespace {
 
 // How many of the eight bytes in `word` are `byte`, without a branch: a byte of the xor is
 // zero exactly where they are equal, and its top bit survives the sum only where it is not.
+// The ones left, one a byte, are added up by a multiplication (the baseline x86-64 has no
+// popcount instruction).
 inline unsigned countBytes(std::uint64_t word, std::uint64_t byte)
 {
     constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
-    const std::uint64_t x = word ^ (byte * 0x0101010101010101u);
-    const std::uint64_t nonZero = ((x & low7) + low7) | x;
-    return static_cast<unsigned>(std::popcount(~nonZero & ~low7));
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t x = word ^ (byte * ones);
+    const std::uint64_t equal = (~(((x & low7) + low7) | x) & ~low7) >> 7;
+    return static_cast<unsigned>((equal * ones) >> 56);
 }
 
 } // namespace
