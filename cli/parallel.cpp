@@ -39,7 +39,7 @@ public:
                 return;
             break;
         case Needs::FirstOfEachCode:
-            if (mention.record ? !records_.insert(mention.record).second
+            if (mention.record ? !firstOf(mention.record)
                                : !codes_.insert(mention.code.text()).second)
                 return;
             break;
@@ -91,9 +91,19 @@ public:
     }
 
 private:
+    // Whether this is the first mention of the record.
+    bool firstOf(const AdditiveRecord *record)
+    {
+        const auto index = static_cast<std::size_t>(record - CatalogueTable.data());
+        if (seen_[index])
+            return false;
+        seen_[index] = true;
+        return true;
+    }
+
     FoundText &found_;
     const Keeping &keeping_;
-    std::unordered_set<const AdditiveRecord *> records_;
+    std::vector<bool> seen_ = std::vector<bool>(CatalogueTable.size()); // by record
     std::unordered_set<std::string> codes_;
 };
 

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace korvena::scan {
 
@@ -40,6 +43,24 @@ std::size_t CountLineEnds(std::span<const unsigned char> bytes, bool crBefore)
     // Line feeds and carriage returns eight bytes at a time; a LF right after a CR ends the
     // CR's line, not one of its own.
     std::size_t feeds = 0, returns = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Sixteen at a time where every x86-64 has the vectors: each byte lane counts up to 255
+    // matches, then the lanes are added up.
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        __m128i lfs = zero, crs = zero;
+        for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(v, lf));
+            crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(v, cr));
+        }
+        const __m128i lfSums = _mm_sad_epu8(lfs, zero), crSums = _mm_sad_epu8(crs, zero);
+        feeds += static_cast<std::size_t>(_mm_cvtsi128_si64(lfSums) +
+                                          _mm_cvtsi128_si64(_mm_unpackhi_epi64(lfSums, zero)));
+        returns += static_cast<std::size_t>(_mm_cvtsi128_si64(crSums) +
+                                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(crSums, zero)));
+    }
+#endif
     for (; end - p >= 8; p += 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);

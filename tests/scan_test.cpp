@@ -783,6 +783,12 @@ TEST(Split, LineEndsAreCountedAsTheScannerCountsThem)
     for (const Row &row : rows)
         EXPECT_EQ(CountLineEnds(bytesOf(row.bytes), row.crBefore), row.lines)
             << '"' << row.bytes << "\" " << row.crBefore;
+    // Long enough for the lanes of the vectors to be added up several times: a line a chunk.
+    std::string text;
+    for (int k = 0; k < 20000; ++k)
+        text += k % 3 ? "ab\r\n" : (k % 5 ? "c\n" : "\r");
+    EXPECT_EQ(CountLineEnds(bytesOf(text), false), 20000u);
+    EXPECT_EQ(CountLineEnds(bytesOf(text).subspan(1), false), 19999u);
 }
 
 } // namespace
