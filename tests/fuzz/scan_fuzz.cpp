@@ -9,6 +9,7 @@
 #include "catalogue.h"
 #include "classes.h"
 #include "decoder.h"
+#include "scan_helpers.h"
 #include "scanner.h"
 #include "simd_blocks.h"
 #include "utf8.h"
@@ -23,6 +24,7 @@ namespace {
 
 using namespace korvena;
 using namespace korvena::scan;
+using korvena::scantest::Collect;
 
 void require(bool holds)
 {
@@ -38,23 +40,6 @@ struct Hit
     std::u32string text;
     std::string code; // as read
     bool operator==(const Hit &) const = default;
-};
-
-class Collect final : public CodePointSink
-{
-public:
-    std::u32string text;
-    std::span<char32_t> space() override
-    {
-        text.resize(used + 4096);
-        return std::span<char32_t>(text).subspan(used);
-    }
-    void commit(std::size_t count) override
-    {
-        used += count;
-        text.resize(used);
-    }
-    std::size_t used = 0;
 };
 
 std::unique_ptr<Converter> converterFor(std::uint8_t choice)
