@@ -19,7 +19,10 @@ namespace {
 
 using namespace korvena::scan;
 using korvena::scantest::Collect;
+using korvena::scantest::decode;
+using korvena::scantest::Handed;
 using korvena::scantest::Hit;
+using korvena::scantest::Record;
 
 // The machine's best level again after each test.
 class LevelGuard
@@ -241,63 +244,6 @@ TEST(Writers, WriteEveryUpperByteAsThePlatformReadsIt)
 
 // ---- The decoder: what it hands to the scan on bytes, and what as code points --------------
 
-// Takes whatever valid UTF-8 comes, as the scan on bytes does, and keeps it.
-class Record final : public Utf8Sink
-{
-public:
-    std::string bytes;
-    bool ended = false;
-    std::size_t most = 0; // the most bytes of one take()
-    bool take(std::span<const unsigned char> more, bool end) override
-    {
-        EXPECT_FALSE(ended);
-        most = std::max(most, more.size());
-        bytes.append(reinterpret_cast<const char *>(more.data()), more.size());
-        ended = end;
-        return true;
-    }
-    std::size_t takeLines(std::span<const unsigned char> more, bool &nonAscii) override
-    {
-        const auto valid = more.first(ValidUtf8Prefix(more));
-        std::size_t lines = valid.size();
-        while (lines > 0 && valid[lines - 1] != '\n' && valid[lines - 1] != '\r')
-            --lines;
-        for (const unsigned char b : more.first(lines))
-            nonAscii = nonAscii || b >= 0x80;
-        take(more.first(lines), false);
-        return lines;
-    }
-    std::vector<unsigned char> giveBack() override
-    {
-        ADD_FAILURE() << "the decoder asked for the bytes back";
-        return {};
-    }
-};
-
-struct Handed
-{
-    std::string bytes;         // to the scan on bytes
-    std::u32string codePoints; // as code points
-    std::string charset;
-    bool ended; // the scan on bytes was told the text ended
-};
-
-// The text decoded in pieces: the first `split` bytes, then pieces of `piece`.
-Handed decode(std::string_view text, const char *forced, std::size_t split, std::size_t piece,
-              bool onBytes)
-{
-    Collect collect;
-    Record record;
-    Decoder decoder(collect, forced ? OpenEncoding(forced) : nullptr, forced ? forced : "");
-    if (onBytes)
-        decoder.setUtf8Sink(&record);
-    decoder.feed(bytesOf(text.substr(0, split)));
-    for (std::size_t at = split; at < text.size(); at += piece)
-        decoder.feed(bytesOf(text.substr(at, piece)));
-    decoder.finish();
-    return {record.bytes, collect.text, decoder.charset(), record.ended};
-}
-
 std::string cp1251(std::u32string_view text)
 {
     std::string bytes;
@@ -371,6 +317,7 @@ TEST_P(Decoding, HandsTheCharsetsItReadsToTheScanOnBytesAsUtf8)
     for (std::size_t split = 0; split <= text.bytes.size(); ++split) {
         for (const std::size_t piece : {1u, 2u, 3u, 16u, 100000u}) {
             const Handed handed = decode(text.bytes, text.forced, split, piece, true);
+            ASSERT_FALSE(handed.misused) << split << " " << piece;
             ASSERT_EQ(handed.charset, reference.charset) << split << " " << piece;
             ASSERT_EQ(handed.ended, !platform) << split << " " << piece;
             if (platform) {
@@ -399,6 +346,7 @@ TEST(Decoding, WritesAFeedOfAnySizeInBoundedPieces)
         decoder.setUtf8Sink(&record);
         decoder.feed(bytesOf(bytes));
         decoder.finish();
+        EXPECT_FALSE(record.misused) << text.name;
         EXPECT_GT(record.bytes.size(), bytes.size() / 2) << text.name;
         EXPECT_LE(record.most, 4 * Decoder::kWindow) << text.name;
     }
