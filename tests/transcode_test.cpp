@@ -31,6 +31,12 @@ public:
     ~LevelGuard() { SetTranscodeLevel(AvailableTranscodeLevels().front()); }
 };
 
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
 const char *nameOf(TranscodeLevel level)
 {
     switch (level) {
@@ -218,15 +224,25 @@ TEST(Writers, OnlyTheCharsetsOfTheProgramsOwnWriteUtf8)
 
 TEST(Writers, WriteEveryUpperByteAsThePlatformReadsIt)
 {
-    // The tables against the platform's own converter, byte by byte: the one place they part
-    // is Mac Cyrillic's 0xFF, the euro sign since 1998, the old currency sign to iconv.
+    // The tables against the platform's own converter, byte by byte. They part in Mac Cyrillic
+    // alone: 0xFF is the euro sign since 1998, the old currency sign to iconv and Windows, and
+    // Windows keeps the older table's ¢ and ∂ where the newer has Ґ and ґ (0xA2, 0xB6).
     for (std::size_t k = 0; k < kByteCharsetCount; ++k) {
         const ByteCharset &charset = ByteCharsets()[k];
         const std::string name(charset.name);
-        const auto platform = OpenPlatformConverter(name);
+#ifdef _WIN32
+        // Windows knows these two by their code pages alone.
+        const std::string platformName = name == "KOI8-R"        ? "CP20866"
+                                         : name == "MACCYRILLIC" ? "CP10007"
+                                                                 : name;
+#else
+        const std::string &platformName = name;
+#endif
+        const auto platform = OpenPlatformConverter(platformName);
         ASSERT_NE(platform, nullptr) << name;
         for (unsigned b = 0x80; b < 0x100; ++b) {
-            if (name == "MACCYRILLIC" && b == 0xFF)
+            const bool older = b == 0xFF || (kWindows && (b == 0xA2 || b == 0xB6));
+            if (name == "MACCYRILLIC" && older)
                 continue;
             const unsigned char byte[] = {static_cast<unsigned char>(b)};
             char32_t out[64];
