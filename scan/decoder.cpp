@@ -290,6 +290,9 @@ void Decoder::chooseByteCharset(std::span<const unsigned char> line)
     byteLines_ += line.size();
     const ByteCharset &best = guess_.best();
     if (&best != byteCharset_) {
+        // The mentions the lines before decide are reported with the charset they were read
+        // in, as charset() tells it while they are reported.
+        flush();
         byteCharset_ = &best;
         byteUtf8_ = &Utf8TableOf(best);
         byte_ = MakeByteConverter(best);
@@ -317,7 +320,10 @@ std::size_t Decoder::writeLines(std::span<const unsigned char> bytes)
             break;
         const auto line = rest.first(lineEnd + 1);
         if (!nonAscii || ValidUtf8Prefix(line) == line.size()) {
-            utf8Lines_ = utf8Lines_ || nonAscii;
+            if (nonAscii && !utf8Lines_) {
+                flush(); // as above: the lines before were no UTF-8 beyond ASCII
+                utf8Lines_ = true;
+            }
             const std::size_t from = out_.size();
             std::memcpy(out_.room(line.size()), line.data(), line.size());
             out_.grow(line.size());

@@ -291,7 +291,8 @@ void PrintTo(const Text &text, std::ostream *out)
 
 std::vector<Text> texts()
 {
-    const std::string russian = cp1251(U"Состав: сахар, Е330, вода №5\r\n");
+    const std::string russian = cp1251(U"Состав: сахар, Е330, вода №5, соль, мука\r\n");
+    const std::string english = cp1251(U"Ingredients: colour (Е-110(i)), salt (Е551c), E330\n");
     const std::string utf8 = "Ingredients: \xD1\x81\xD0\xBE\xD0\xBA E330\n";
     // KOI8-R: "сахар Е330 вода"; а, с, х, р, Е, в, о, д.
     const std::string koi8 = "\xD3\xC1\xC8\xC1\xD2 \xE5"
@@ -307,6 +308,12 @@ std::vector<Text> texts()
         {"mixed", nullptr, utf8 + russian + utf8 + "\n\n" + russian + utf8, "UTF-8+CP1251"},
         {"utf8_mark_then_cp1251", nullptr, "\xEF\xBB\xBF" + utf8 + russian, "UTF-8+CP1251"},
         {"koi8r", nullptr, koi8Lines, "KOI8-R"},
+        // UTF-8 with a stray byte reads best as ISO-8859-5, and so the English lines after it
+        // ("Е" its "Х"), until Russian lines show CP1251; then a UTF-8 line.
+        {"guess_changes", nullptr,
+         "\xD0\xA1\xD0\xBE\xD0\xBA \xD0\xB8 \xD1\x81\xD0\xBE\xD0\xBB\xD1\x8C\xFF\n" + english +
+             english + russian + russian + english + utf8,
+         "UTF-8+CP1251"},
         {"utf16le", nullptr, utf16(pairs + u"\U0001F600", true) + "x", "UTF-16LE"},
         {"utf16be", nullptr, utf16(pairs, false), "UTF-16BE"},
         {"utf16le_guessed", nullptr, utf16(u"Состав: сахар, вода\n" + pairs.substr(1), true),
@@ -373,21 +380,26 @@ INSTANTIATE_TEST_SUITE_P(Table, Decoding, ::testing::ValuesIn(texts()),
 
 // ---- The scan: on bytes as on code points ----------------------------------------------------
 
+// The mentions, and the charset as the scanner tells it at each of them (korvena-cli prints
+// that with each mention) and at the end.
 std::vector<Hit> scan(std::string_view bytes, const char *forced, std::size_t piece, bool onBytes,
-                      std::string &charset)
+                      std::vector<std::string> &charsets)
 {
     std::vector<Hit> hits;
+    const TextScanner *reading = nullptr;
     TextScanner scanner(
         [&](const Mention &m) {
             hits.push_back({m.code.text(), m.line, m.column, ToUtf8(m.text)});
+            charsets.push_back(reading->charset());
         },
         forced ? OpenEncoding(forced) : nullptr, forced ? forced : "");
+    reading = &scanner;
     if (!onBytes)
         scanner.decodeEverything();
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         scanner.feed(bytesOf(bytes.substr(at, piece)));
     scanner.finish();
-    charset = scanner.charset();
+    charsets.push_back(scanner.charset());
     return hits;
 }
 
@@ -403,15 +415,15 @@ TEST_P(Decoding, FindsWhatTheScanOfCodePointsFinds)
         std::erase(bytes, '\n');
         std::erase(bytes, '\r');
     }
-    std::string charset;
-    const std::vector<Hit> expected = scan(bytes, text.forced, bytes.size(), false, charset);
+    std::vector<std::string> charsets;
+    const std::vector<Hit> expected = scan(bytes, text.forced, bytes.size(), false, charsets);
     ASSERT_GT(expected.size(), 100u);
     for (const std::size_t piece : {7u, 4096u, 1u << 20}) {
-        std::string onBytes;
+        std::vector<std::string> onBytes;
         const std::vector<Hit> hits = scan(bytes, text.forced, piece, true, onBytes);
         ASSERT_EQ(hits.size(), expected.size()) << piece;
         EXPECT_EQ(hits, expected) << piece;
-        EXPECT_EQ(onBytes, charset) << piece;
+        EXPECT_EQ(onBytes, charsets) << piece;
     }
 }
 

@@ -43,7 +43,8 @@ struct Hit
     std::uint64_t line;
     std::uint64_t column;
     std::u32string text;
-    std::string code; // as read
+    std::string code;    // as read
+    std::string charset; // as the scanner tells it at the mention
     bool operator==(const Hit &) const = default;
 };
 
@@ -66,11 +67,14 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
                             std::size_t piece, bool onBytes = true)
 {
     std::vector<Hit> hits;
+    const TextScanner *reading = nullptr;
     TextScanner scanner(
         [&](const Mention &m) {
-            hits.push_back({m.record, m.line, m.column, std::u32string(m.text), m.code.text()});
+            hits.push_back({m.record, m.line, m.column, std::u32string(m.text), m.code.text(),
+                            reading->charset()});
         },
         converterFor(choice));
+    reading = &scanner;
     if (!onBytes)
         scanner.decodeEverything();
     for (std::size_t at = 0; at < bytes.size(); at += piece)
