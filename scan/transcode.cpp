@@ -81,7 +81,7 @@ TranscodeLevel &level()
 }
 
 // Whether the 16 bytes at s are all ASCII; if so they are copied to out.
-inline bool copyAscii16(bool vectors, const unsigned char *s, unsigned char *out)
+inline bool copyAscii16([[maybe_unused]] bool vectors, const unsigned char *s, unsigned char *out)
 {
 #if defined(__SSE2__)
     if (vectors) {
@@ -110,7 +110,8 @@ inline __m128i loadUnits(const unsigned char *s, bool little)
 #endif
 
 // Whether the 16 code units at s are all ASCII; if so their bytes are written to out.
-inline bool narrowAscii16(bool vectors, const unsigned char *s, bool little, unsigned char *out)
+inline bool narrowAscii16([[maybe_unused]] bool vectors, const unsigned char *s, bool little,
+                          unsigned char *out)
 {
 #if defined(__SSE2__)
     if (vectors) {
