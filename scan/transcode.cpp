@@ -32,6 +32,21 @@ inline unsigned char *writeByte(const ByteUtf8Table &table, unsigned char byte, 
     return out + utf8[3];
 }
 
+// Eight bytes: copied when they are ASCII, else each through the table.
+inline unsigned char *writeWord(const ByteUtf8Table &table, const unsigned char *s,
+                                unsigned char *out)
+{
+    std::uint64_t word;
+    std::memcpy(&word, s, 8);
+    if ((word & 0x8080808080808080u) == 0) {
+        std::memcpy(out, &word, 8);
+        return out + 8;
+    }
+    for (std::size_t k = 0; k < 8; ++k)
+        out = writeByte(table, s[k], out);
+    return out;
+}
+
 inline unsigned char *writeUtf8(char32_t c, unsigned char *out)
 {
     if (c < 0x800)
@@ -222,8 +237,13 @@ unsigned char *ByteCharsetToUtf8(const ByteUtf8Table &table, std::span<const uns
             i += 16;
             continue;
         }
-        for (const std::size_t stop = i + 16; i < stop; ++i)
-            out = writeByte(table, s[i], out);
+        // Half of such a block is often ASCII still: a word of it at once.
+        for (const std::size_t stop = i + 16; i < stop; i += 8)
+            out = writeWord(table, s + i, out);
+    }
+    if (i + 8 <= n) {
+        out = writeWord(table, s + i, out);
+        i += 8;
     }
     for (; i < n; ++i)
         out = writeByte(table, s[i], out);
