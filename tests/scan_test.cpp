@@ -4,6 +4,7 @@
 #include "charsets.h"
 #include "decoder.h"
 #include "rules.h"
+#include "scan_helpers.h"
 #include "scanner.h"
 #include "split.h"
 #include "utf16.h"
@@ -18,20 +19,7 @@ namespace {
 
 using namespace korvena;
 using namespace korvena::scan;
-
-struct Hit
-{
-    std::string code;
-    std::uint64_t line;
-    std::uint64_t column;
-    std::string text;
-    bool operator==(const Hit &) const = default;
-};
-
-void PrintTo(const Hit &hit, std::ostream *out)
-{
-    *out << hit.code << " @" << hit.line << ":" << hit.column << " \"" << hit.text << "\"";
-}
+using korvena::scantest::Hit;
 
 // The catalogue code a mention names, or its number and letter after '?' when it names none.
 std::string codeOf(const Mention &m)

@@ -20,8 +20,8 @@
 # before the clock runs); korvena-cli
 # prints the report of each distinct additive, after finding every mention too, and the
 # scanner's own count comes from korvena_scan_count, which is also timed alone: the scan on
-# UTF-8 bytes, and (--code-points) the same text decoded whole and scanned as code points, as
-# every charset but UTF-8 is. The limits: `cat >/dev/null`, `wc -l`,
+# UTF-8 bytes (the CP1251 and UTF-16 texts written as UTF-8 for it), and (--code-points) the
+# same text decoded whole and scanned as code points, as the platform's charsets are. The limits: `cat >/dev/null`, `wc -l`,
 # and read() with memchr to every line feed (korvena_line_feeds).
 # Usage: tools/bench-scan.sh BUILD-FOLDER [MIB [ROUNDS]]   (a release build; bench_scan runs it)
 # BENCH_CORE chooses the core (default 2).
