@@ -350,10 +350,18 @@ private:
         std::uint64_t position = 0, size = 0;
         if (parallel_ && RegularFile(stream, position, size)) {
             const std::uint64_t start = position - head.size();
+            // UTF-16 with its mark is cut between units; UTF-16 without one is read whole.
+            const bool marked = head.size() >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) ||
+                                                     (head[0] == 0xFE && head[1] == 0xFF));
+            const Units units = !marked           ? Units::Bytes
+                                : head[0] == 0xFF ? Units::Utf16LE
+                                                  : Units::Utf16BE;
             auto file = std::make_shared<PiecedFile>(
-                stream, start, size - start, keeping_.printer ? kPrintedPieceBytes : kPieceBytes);
+                stream, start, size - start, keeping_.printer ? kPrintedPieceBytes : kPieceBytes,
+                units);
             const bool pieces = file->size >= 1024 * 1024 && !options_.encoding &&
-                                options_.summary != Summary::FilesWithMatches && !mayBeUtf16(head);
+                                options_.summary != Summary::FilesWithMatches &&
+                                (marked || !mayBeUtf16(head));
             if (pieces) {
                 const std::uint64_t count = file->pieces;
                 for (std::uint64_t piece = 0; piece < count; ++piece)
@@ -437,7 +445,7 @@ private:
         }
         if (piecesAbandoned_)
             return;
-        if (text.pieces > 0 && !found.utf8) {
+        if (text.pieces > 0 && !found.readAsTheText) {
             // A piece read in another charset: the charset of the lines after it depends on
             // the lines before, so the text is read again from its start, one line after
             // another, printing the mentions after the lines printed already.

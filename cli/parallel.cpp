@@ -113,8 +113,11 @@ std::uint64_t splitPointFrom(const PiecedFile &file, std::uint64_t at, int &erro
 {
     if (at == 0 || at >= file.size)
         return std::min(at, file.size);
+    // UTF-16 is cut between its units, after the unit before the point.
+    const bool utf16 = file.units != Units::Bytes;
+    const std::size_t before = utf16 ? 2 : 1;
     std::vector<unsigned char> window(kSplitWindow + 2);
-    for (std::uint64_t from = at - 1; from + 2 < file.size + 1; from += kSplitWindow) {
+    for (std::uint64_t from = at - before; from + before < file.size; from += kSplitWindow) {
         if (file.cancelled())
             return file.size;
         const long long got = ReadAt(file.stream, file.start + from, window.data(), window.size());
@@ -123,10 +126,12 @@ std::uint64_t splitPointFrom(const PiecedFile &file, std::uint64_t at, int &erro
             return file.size;
         }
         const std::span<const unsigned char> bytes(window.data(), static_cast<std::size_t>(got));
-        const std::size_t first = from < at ? static_cast<std::size_t>(at - from) : 1;
-        const std::size_t point = scan::FindSplitPoint(bytes, first);
-        // A point needs the byte after it: one at the window's very end is asked about again.
-        if (point + 1 < bytes.size())
+        const std::size_t first = from < at ? static_cast<std::size_t>(at - from) : before;
+        const std::size_t point =
+            utf16 ? scan::FindSplitPoint16(bytes, first, file.units == Units::Utf16BE)
+                  : scan::FindSplitPoint(bytes, first);
+        // A point needs what follows it: one at the window's very end is asked about again.
+        if (point + 2 <= bytes.size())
             return from + point;
         if (static_cast<std::size_t>(got) < window.size())
             break;
@@ -144,13 +149,21 @@ void scanPiece(const PiecedFile &file, std::uint64_t index, const Keeping &keepi
     found.end = end;
     if (found.error || start >= end)
         return;
-    // Every mention of a piece is read in UTF-8, or the piece is scanned again with the rest.
+    // Every mention of a piece is read in the text's charset (UTF-8, or the UTF-16 its mark
+    // names, which the pieces after the first are told), or the text is scanned again whole.
     Keeper keep(found, keeping);
     const scan::TextScanner *reading = nullptr;
-    scan::TextScanner scanner([&](const scan::Mention &m) { keep(m, *reading); });
+    const bool utf16 = file.units != Units::Bytes;
+    const bool bigEndian = file.units == Units::Utf16BE;
+    const char *charset = !utf16 ? "UTF-8" : bigEndian ? "UTF-16BE" : "UTF-16LE";
+    const bool told = utf16 && index > 0;
+    scan::TextScanner scanner([&](const scan::Mention &m) { keep(m, *reading); },
+                              told ? scan::OpenEncoding(charset) : nullptr,
+                              told ? charset : std::string_view());
     reading = &scanner;
     std::vector<unsigned char> buffer(kReadBytes);
-    bool crBefore = false; // a piece starts after a line feed
+    bool crBefore = false; // a piece starts after a line feed or a comma
+    char16_t unitBefore = 0;
     for (std::uint64_t at = start; at < end && !file.cancelled();) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
         const long long got = ReadAt(file.stream, file.start + at, buffer.data(), want);
@@ -161,14 +174,25 @@ void scanPiece(const PiecedFile &file, std::uint64_t index, const Keeping &keepi
         const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
         scanner.feed(bytes);
         // A byte-order mark at the text's start is no character.
-        const bool mark = at == 0 && bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB &&
-                          bytes[2] == 0xBF;
-        found.place.advance(bytes.subspan(mark ? 3 : 0), crBefore);
-        crBefore = bytes.back() == '\r';
+        if (utf16) {
+            const std::size_t mark = at == 0 ? 2 : 0;
+            found.place.advance16(bytes.subspan(std::min(mark, bytes.size())), bigEndian,
+                                  unitBefore);
+            if (bytes.size() >= 2 && bytes.size() % 2 == 0)
+                unitBefore =
+                    bigEndian
+                        ? static_cast<char16_t>((bytes[bytes.size() - 2] << 8) | bytes.back())
+                        : static_cast<char16_t>(bytes[bytes.size() - 2] | (bytes.back() << 8));
+        } else {
+            const bool mark = at == 0 && bytes.size() >= 3 && bytes[0] == 0xEF &&
+                              bytes[1] == 0xBB && bytes[2] == 0xBF;
+            found.place.advance(bytes.subspan(mark ? 3 : 0), crBefore);
+            crBefore = bytes.back() == '\r';
+        }
         at += bytes.size();
     }
     scanner.finish();
-    found.utf8 = scanner.charset() == "UTF-8";
+    found.readAsTheText = scanner.charset() == charset;
 }
 
 } // namespace
@@ -210,9 +234,9 @@ FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const st
 }
 
 PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t size_,
-                       std::uint64_t pieceBytes_)
+                       std::uint64_t pieceBytes_, Units units_)
     : stream(stream_), start(start_), size(size_), pieceBytes(pieceBytes_),
-      pieces(size_ == 0 ? 1 : (size_ + pieceBytes_ - 1) / pieceBytes_),
+      pieces(size_ == 0 ? 1 : (size_ + pieceBytes_ - 1) / pieceBytes_), units(units_),
       after_(static_cast<std::size_t>(pieces)), places_(static_cast<std::size_t>(pieces) + 1),
       counted_(static_cast<std::size_t>(pieces))
 {}

@@ -45,8 +45,8 @@ struct FoundText
     std::uint64_t count = 0;            // of all mentions (Needs::Count)
     std::string output;                 // the mentions printed ahead, when each prints alone
     bool printedAhead = false;
-    scan::PiecePlace place; // where the text after the piece stands, from the piece's start
-    bool utf8 = true;       // the piece was UTF-8 throughout (pieces only)
+    scan::PiecePlace place;    // where the text after the piece stands, from the piece's start
+    bool readAsTheText = true; // the piece was read in the text's charset (pieces only)
     // Whether every mention is kept: a worker keeps at most kMostKept, and the text (or piece)
     // of more is scanned again as it is printed, so that dense text costs no more memory.
     bool complete = true;
@@ -66,6 +66,14 @@ struct Keeping
     std::function<std::unique_ptr<MentionPrinter>(Writer)> printer;
 };
 
+// The code units a text in pieces is cut between.
+enum class Units
+{
+    Bytes,   // UTF-8
+    Utf16LE, // UTF-16 with the mark of either order
+    Utf16BE,
+};
+
 // A file read in pieces: the stream all pieces read with ReadAt, where the text starts and how
 // long it is, and the lines of each piece, which number the lines of the pieces after it.
 class PiecedFile
@@ -73,14 +81,15 @@ class PiecedFile
 public:
     // `pieceBytes`: the nominal length of a piece; each starts at the first split point from
     // a multiple of it.
-    PiecedFile(std::FILE *stream, std::uint64_t start, std::uint64_t size,
-               std::uint64_t pieceBytes);
+    PiecedFile(std::FILE *stream, std::uint64_t start, std::uint64_t size, std::uint64_t pieceBytes,
+               Units units = Units::Bytes);
 
     std::FILE *const stream;
     const std::uint64_t start;
     const std::uint64_t size;
     const std::uint64_t pieceBytes;
     const std::uint64_t pieces; // how many
+    const Units units;
 
     // The workers give up the file's pieces.
     void cancel();
@@ -119,7 +128,7 @@ FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const st
                     const Keeping &keeping, const std::function<bool()> &goOn);
 
 // Piece `index` of a file cut into pieces: lines and columns counted from
-// the piece's start unless printed ahead; utf8 false when any of it was read in another
+// the piece's start unless printed ahead; readAsTheText false when any of it was read in another
 // charset.
 FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,
                     const Keeping &keeping);

@@ -21,6 +21,24 @@ std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t fro
 
 namespace {
 
+char16_t unitAt(std::span<const unsigned char> bytes, std::size_t at, bool bigEndian)
+{
+    return bigEndian ? static_cast<char16_t>((bytes[at] << 8) | bytes[at + 1])
+                     : static_cast<char16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+bool isSplitPoint16(char16_t before, char16_t c)
+{
+    if (before == u',')
+        return c == u' ';
+    if (before != u'\n')
+        return false;
+    const char16_t folded = c | 0x20;
+    if (folded >= u'a' && folded <= u'z')
+        return folded != u'e' && folded != u'i';
+    return c >= u'\u0410' && c <= u'\u044F' && c != u'\u0415' && c != u'\u0435';
+}
+
 // How many of the eight bytes in `word` are `byte`, without a branch: a byte of the xor is
 // zero exactly where they are equal, and its top bit survives the sum only where it is not.
 // The ones left, one a byte, are added up by a multiplication (the baseline x86-64 has no
@@ -81,6 +99,31 @@ std::size_t CountLineEnds(std::span<const unsigned char> bytes, bool crBefore)
             --lines;
     }
     return lines;
+}
+
+std::size_t FindSplitPoint16(std::span<const unsigned char> bytes, std::size_t from, bool bigEndian)
+{
+    for (std::size_t at = from > 2 ? from : 2; at + 2 <= bytes.size(); at += 2) {
+        if (isSplitPoint16(unitAt(bytes, at - 2, bigEndian), unitAt(bytes, at, bigEndian)))
+            return at;
+    }
+    return bytes.size();
+}
+
+void PiecePlace::advance16(std::span<const unsigned char> bytes, bool bigEndian, char16_t before)
+{
+    for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
+        const char16_t c = unitAt(bytes, at, bigEndian);
+        if (c == u'\r' || c == u'\n') {
+            lines += c == u'\r' || before != u'\r';
+            columns = 0;
+            broken = true;
+        } else if (!(c >= 0xDC00 && c <= 0xDFFF && before >= 0xD800 && before <= 0xDBFF)) {
+            ++columns;
+        }
+        before = c;
+    }
+    columns += bytes.size() % 2; // half a unit at the end
 }
 
 void PiecePlace::advance(std::span<const unsigned char> bytes, bool crBefore)

@@ -43,6 +43,11 @@ constexpr bool IsSplitPoint(std::span<const unsigned char> bytes, std::size_t at
 // The first split point at or after `from`, or bytes.size() when there is none.
 std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t from);
 
+// The same points in UTF-16 (the same characters on either side), on whole code units of
+// `bigEndian` order: `from` and the point are offsets of units in bytes.
+std::size_t FindSplitPoint16(std::span<const unsigned char> bytes, std::size_t from,
+                             bool bigEndian);
+
 // The lines the bytes end, as the scanner counts them: at LF, CR or CR LF. `crBefore`: the
 // byte before them was a CR, so a LF first ends no line of its own.
 std::size_t CountLineEnds(std::span<const unsigned char> bytes, bool crBefore);
@@ -58,6 +63,10 @@ struct PiecePlace
 
     // The place after `bytes` of UTF-8 (whole characters); `crBefore`: a CR came before them.
     void advance(std::span<const unsigned char> bytes, bool crBefore);
+    // The same for UTF-16 of `bigEndian` order, whole units but at the text's end; `before`:
+    // the unit before them (0 for none). A surrogate pair is one character, any other unit
+    // (a lone surrogate too) and a half unit at the end one each.
+    void advance16(std::span<const unsigned char> bytes, bool bigEndian, char16_t before);
     // The place after a piece that advanced from {} to `piece`.
     PiecePlace then(const PiecePlace &piece) const
     {

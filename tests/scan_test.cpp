@@ -574,22 +574,27 @@ std::u32string labelText()
     return text;
 }
 
+// The UTF-16 code units of a text.
+std::u16string unitsOf(const std::u32string &text)
+{
+    std::u16string units;
+    for (const char32_t c : text) {
+        if (c >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(c);
+        }
+    }
+    return units;
+}
+
 std::string encodeAs(const std::u32string &text, const std::string &encoding)
 {
     if (encoding == "UTF-8")
         return ToUtf8(text);
-    if (encoding == "UTF-16LE") {
-        std::u16string units;
-        for (const char32_t c : text) {
-            if (c >= 0x10000) {
-                units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-                units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-            } else {
-                units += static_cast<char16_t>(c);
-            }
-        }
-        return utf16(units, true);
-    }
+    if (encoding == "UTF-16LE")
+        return utf16(unitsOf(text), true);
     // Windows-1251: the Cyrillic block and the two separators the text uses.
     std::string bytes;
     for (const char32_t c : text) {
@@ -743,6 +748,59 @@ TEST(Split, PiecesScannedApartGiveTheMentionsOfTheWhole)
     const std::vector<Hit> whole = scanBytes(text);
     EXPECT_EQ(scanSplit(text, pieces), whole);
     EXPECT_GT(pieces, 100u);
+}
+
+// The mentions of UTF-16 with its mark cut at every split point: the first piece reads the
+// mark, the others are read in the byte order it named.
+std::vector<Hit> scanSplit16(const std::string &bytes, bool bigEndian, std::size_t &pieces)
+{
+    std::vector<Hit> hits;
+    PiecePlace place;
+    pieces = 0;
+    const std::span<const unsigned char> all = bytesOf(bytes);
+    const char *name = bigEndian ? "UTF-16BE" : "UTF-16LE";
+    for (std::size_t start = 0; start < bytes.size(); ++pieces) {
+        const std::size_t end = FindSplitPoint16(all, start + 2, bigEndian);
+        std::string charset;
+        for (Hit hit : scanBytes(bytes.substr(start, end - start), 0,
+                                 start > 0 ? OpenEncoding(name) : nullptr, &charset)) {
+            if (hit.line == 1)
+                hit.column += place.columns;
+            hit.line += place.lines;
+            hits.push_back(hit);
+        }
+        if (start == 0) {
+            EXPECT_EQ(charset, name);
+        }
+        PiecePlace piece;
+        const std::size_t from = start == 0 ? 2 : start; // past the mark
+        piece.advance16(
+            all.subspan(from, end - from), bigEndian,
+            start > 0 ? static_cast<char16_t>(bigEndian ? (all[start - 2] << 8) | all[start - 1]
+                                                        : all[start - 2] | (all[start - 1] << 8))
+                      : u'\0');
+        place = place.then(piece);
+        start = end;
+    }
+    return hits;
+}
+
+TEST(Split, Utf16PiecesScannedApartGiveTheMentionsOfTheWhole)
+{
+    // Lines and columns count characters: a pair of surrogates is one, a lone one too.
+    std::u16string text = u"Соль, E330\r\nvitamin\nE300\nвитамин\nе 300\nВитамин\nЕ 300, "
+                          u"сахар\U0001F600, E211\nа \xD800, E102, "
+                          u"x\xDC00\xDC00, E\n202\nВода, Е-471, INS 954c\n";
+    text += unitsOf(labelText());
+    for (const bool bigEndian : {false, true}) {
+        const std::string bytes =
+            utf16(text, !bigEndian) + (bigEndian ? "\x45" : "E"); // half a unit
+        std::size_t pieces = 0;
+        const std::vector<Hit> whole = scanBytes(bytes);
+        ASSERT_GT(whole.size(), 1000u);
+        EXPECT_EQ(scanSplit16(bytes, bigEndian, pieces), whole) << bigEndian;
+        EXPECT_GT(pieces, 100u);
+    }
 }
 
 TEST(Split, LineEndsAreCountedAsTheScannerCountsThem)

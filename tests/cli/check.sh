@@ -341,6 +341,8 @@ jobs)
     printf '%s' "$cp1251$big$cp1251$line" >cp1251.txt
     printf '%s' "$big$cp1251$line" >cp1251-late.txt
     tr '\n' ' ' <lf.txt >one-line.txt
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE lf.txt; printf 'E'; } >utf16le.txt
+    { printf '\xfe\xff'; iconv -f UTF-8 -t UTF-16BE one-line.txt; } >utf16be.txt
     mkdir tree
     for n in $(seq 10 40); do printf 'E%d0, Е-%d1\nx\n' "$n" "$n" >"tree/$n.txt"; done
     printf 'E160\0\001\002\003\000\000E211' >tree/25.bin
@@ -353,11 +355,11 @@ jobs)
         cmp -s one.err four.err || fail "$*: -j 4 complains otherwise"
         [ "$one" = "$four" ] || fail "$*: exit code $four, not $one"
     }
-    for input in lf.txt mark.txt long.txt cp1251-late.txt one-line.txt dense.txt; do
+    for input in lf.txt mark.txt long.txt cp1251-late.txt one-line.txt dense.txt utf16le.txt utf16be.txt; do
         same --format grep "$input"
     done
     for format in text codes json jsonl; do same --format "$format" -r tree; done
-    same --format jsonl mark.txt cp1251.txt
+    same --format jsonl mark.txt cp1251.txt utf16le.txt
     same --format codes lf.txt
     same -c -r tree
     same -l -r tree
