@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "utf8_scanner.h"
 
+#include "byte_rules.h"
 #include "classes.h"
 #include "rules.h"
 #include "simd_blocks.h"
 #include "utf8.h"
+#include "utf8_bytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -39,34 +41,6 @@ void smear(std::uint64_t &high, std::uint64_t &low)
         high |= (high << s) | (low >> (64 - s));
         low |= low << s;
     }
-}
-
-bool isContinuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
-// The code point of a character already checked to be valid UTF-8 (DecodeUtf8 checked it):
-// only its value is left to take, from its `length` bytes.
-inline char32_t valueOf(const unsigned char *s, std::size_t length)
-{
-    switch (length) {
-    case 1:
-        return s[0];
-    case 2:
-        return static_cast<char32_t>(((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu));
-    case 3:
-        return static_cast<char32_t>(((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) |
-                                     (s[2] & 0x3Fu));
-    default:
-        return static_cast<char32_t>(((s[0] & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) |
-                                     ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu));
-    }
-}
-
-inline std::size_t lengthOf(unsigned char lead)
-{
-    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
 } // namespace
@@ -236,8 +210,34 @@ bool allAscii(const unsigned char *from, const unsigned char *to)
 
 } // namespace
 
+void Utf8Scanner::report(std::size_t prefix, std::size_t after, MentionCode code,
+                         std::u32string_view text)
+{
+    const ScanPosition position = positionAt(prefix);
+    handler_(Mention{code, ResolveMention(code), position.line,
+                     position.index - position.lineStart + 1, text});
+    taken_ = bufferBase_ + after;
+}
+
 bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std::size_t &held)
 {
+    const unsigned char *bytes = buffer_.data();
+    // Most candidates are decided on the bytes; the rest are decoded for the rules.
+    if (ConfirmsOnBytes()) {
+        const ByteConfirmed quick = ConfirmOnBytes(bytes, stop, at);
+        if (quick.verdict == ByteConfirmed::Verdict::No)
+            return true;
+        if (quick.verdict == ByteConfirmed::Verdict::Mention) {
+            if (bufferBase_ + quick.prefix < taken_)
+                return true;
+            char32_t text[kReach];
+            std::size_t length = 0;
+            for (std::size_t p = quick.prefix; p < quick.end; p += CharacterLength(bytes[p]))
+                text[length++] = CharacterValue(bytes + p, CharacterLength(bytes[p]));
+            report(quick.prefix, quick.end, quick.code, {text, length});
+            return true;
+        }
+    }
     // local[0, kBefore) the code points before the candidate (spaces before the text's start),
     // local[kBefore, fill) the candidate and what follows it; offsetOf(k) is where local[k]
     // starts in buffer_, SIZE_MAX for the spaces.
@@ -249,7 +249,6 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
     constexpr std::size_t kNearAfter = kAfter / 2;
     char32_t local[kBefore + kAfter];
     std::size_t offsets[kBefore + kAfter + 1];
-    const unsigned char *bytes = buffer_.data();
 
     // Most candidates stand among ASCII: then each byte near the candidate is its code point,
     // at its own offset, read straight from the bytes; local[asciiFirst, asciiLast] so read.
@@ -278,9 +277,9 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
             if (bytes[start] < 0x80) {
                 local[k] = bytes[start];
             } else {
-                while (isContinuation(bytes[start]))
+                while (IsContinuationByte(bytes[start]))
                     --start;
-                local[k] = valueOf(bytes + start, p - start);
+                local[k] = CharacterValue(bytes + start, p - start);
             }
             offsets[k] = start;
             p = start;
@@ -323,8 +322,8 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
     std::size_t fill = kBefore;
     const auto decodeForward = [&](std::size_t to) {
         while (fill < to && p < stop) {
-            const std::size_t length = lengthOf(bytes[p]);
-            local[fill] = valueOf(bytes + p, length);
+            const std::size_t length = CharacterLength(bytes[p]);
+            local[fill] = CharacterValue(bytes + p, length);
             offsets[fill++] = p;
             p += length;
         }
@@ -346,13 +345,8 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
         held = offsetOf(i);
         return false;
     }
-    if (found.verdict == Confirmed::Verdict::Mention) {
-        const ScanPosition position = positionAt(offsetOf(i));
-        handler_(Mention{found.code, ResolveMention(found.code), position.line,
-                         position.index - position.lineStart + 1,
-                         std::u32string_view(local + i, found.length)});
-        taken_ = bufferBase_ + offsetOf(i + found.length);
-    }
+    if (found.verdict == Confirmed::Verdict::Mention)
+        report(offsetOf(i), offsetOf(i + found.length), found.code, {local + i, found.length});
     return true;
 }
 
@@ -363,7 +357,7 @@ bool Utf8Scanner::take(std::span<const unsigned char> bytes, bool end)
     std::size_t stop = buffer_.size();
     if (!end) {
         std::size_t lead = stop;
-        while (lead > scanned_ && stop - lead < 4 && isContinuation(buffer_[lead - 1]))
+        while (lead > scanned_ && stop - lead < 4 && IsContinuationByte(buffer_[lead - 1]))
             --lead;
         if (lead > scanned_ && buffer_[lead - 1] >= 0xC0) {
             const unsigned char b = buffer_[lead - 1];
@@ -443,7 +437,7 @@ void Utf8Scanner::scanTo(std::size_t stop, bool end)
     // The next bytes may bring the digit of a prefix among the last few: those are scanned
     // again with them.
     std::size_t next = stop > scanned_ + kLookBack ? stop - kLookBack : scanned_;
-    while (next > scanned_ && isContinuation(buffer_[next]))
+    while (next > scanned_ && IsContinuationByte(buffer_[next]))
         --next;
     next = std::min(next, held);
     position_ = positionAt(next);
@@ -453,7 +447,7 @@ void Utf8Scanner::scanTo(std::size_t stop, bool end)
 void Utf8Scanner::keep(std::size_t from)
 {
     std::size_t first = from > kKeptBehind ? from - kKeptBehind : 0;
-    while (first > 0 && isContinuation(buffer_[first]))
+    while (first > 0 && IsContinuationByte(buffer_[first]))
         ++first;
     if (first > 0) {
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(first));
@@ -469,7 +463,7 @@ std::vector<unsigned char> Utf8Scanner::giveBack()
         const auto upTo = static_cast<std::size_t>(taken_ - bufferBase_);
         for (std::size_t k = scanned_; k < upTo; ++k) {
             const unsigned char b = buffer_[k];
-            if (isContinuation(b))
+            if (IsContinuationByte(b))
                 continue;
             ++position_.index;
             if (b == '\r' || (b == '\n' && (k == 0 || buffer_[k - 1] != '\r')))
@@ -484,9 +478,9 @@ std::vector<unsigned char> Utf8Scanner::giveBack()
     std::size_t p = scanned_;
     while (p > 0 && behind.size() < kBehind) {
         std::size_t start = p - 1;
-        while (start > 0 && isContinuation(buffer_[start]) && p - start < 4)
+        while (start > 0 && IsContinuationByte(buffer_[start]) && p - start < 4)
             --start;
-        behind.insert(behind.begin(), valueOf(buffer_.data() + start, p - start));
+        behind.insert(behind.begin(), CharacterValue(buffer_.data() + start, p - start));
         p = start;
     }
     fallback_.resume(position_, behind);

@@ -47,6 +47,8 @@ private:
     // Decodes around the candidate at buffer_[at] and confirms the prefixes before it; returns
     // false when a confirmation needs bytes not yet come, at buffer_[held].
     bool confirmAround(std::size_t at, std::size_t stop, bool end, std::size_t &held);
+    // Hands on the mention of the bytes [prefix, after).
+    void report(std::size_t prefix, std::size_t after, MentionCode code, std::u32string_view text);
     // Keeps what is not yet scanned from `from` on, and enough before it to look back.
     void keep(std::size_t from);
 

@@ -4,8 +4,10 @@
 // exactly those a slow reading of the rule finds (an expression for the spelling, the context
 // by hand), naming the same codes; feeding the bytes in pieces gives the same mentions as one
 // read; and the scan on UTF-8 bytes, with every vector kernel and the scalar one, gives the
-// mentions of the scan of decoded code points. Input: one byte choosing the encoding, one the
+// mentions of the scan of decoded code points, whether it decides candidates on the bytes or
+// decodes each for the rules. Input: one byte choosing the encoding, one the
 // piece size, then the text.
+#include "byte_rules.h"
 #include "catalogue.h"
 #include "classes.h"
 #include "decoder.h"
@@ -278,11 +280,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::vector<Hit> whole = scanPieces(bytes, choice, bytes.size() + 1, false);
     require(scanPieces(bytes, choice, piece, false) == whole);
-    for (const BlockKernel &kernel : AvailableKernels()) {
-        SetActiveKernel(kernel);
-        require(scanPieces(bytes, choice, piece) == whole);
-        require(scanPieces(bytes, choice, bytes.size() + 1) == whole);
+    // Each kernel, with the candidates decided on the bytes where they can be and with all of
+    // them decoded for the rules.
+    for (const bool onBytes : {true, false}) {
+        SetConfirmsOnBytes(onBytes);
+        for (const BlockKernel &kernel : AvailableKernels()) {
+            SetActiveKernel(kernel);
+            require(scanPieces(bytes, choice, piece) == whole);
+            require(scanPieces(bytes, choice, bytes.size() + 1) == whole);
+        }
     }
+    SetConfirmsOnBytes(true);
 
     // The decoded text, to find each mention where it is reported.
     Collect decoded;
