@@ -52,7 +52,7 @@ Utf8Scanner::Utf8Scanner(const MentionScanner::Handler &handler, MentionScanner 
 inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(std::size_t from,
                                                                               std::size_t stop)
 {
-    const ClassifyBlock classifyBlock = ActiveKernel().classify;
+    const ClassifyBlocks kernel = ActiveKernel().classify;
     blocks_.clear();
     // What the blocks carry into the next: from the bytes before `from` for the first.
     std::uint64_t prefixEnds = 0; // the previous block's prefix ends
@@ -86,10 +86,22 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
     bool regular = true;
 
     ScanPosition at = position_;
-    ByteMasks m;
+    // The kernel classifies a few blocks a call; a short last block is padded.
+    constexpr std::size_t kChunk = 16;
+    ByteMasks chunk[kChunk];
+    std::size_t chunked = 0, next = 0;
     for (std::size_t block = from; block < stop; block += kBlockBytes) {
-        const std::uint64_t valid = ClassifyBytes(classifyBlock, buffer_.data() + block,
-                                                  std::min(kBlockBytes, stop - block), m);
+        std::uint64_t valid = ~std::uint64_t{0};
+        if (next == chunked) {
+            const std::size_t whole = std::min((stop - block) / kBlockBytes, kChunk);
+            next = 0;
+            chunked = whole ? whole : 1;
+            if (whole)
+                kernel(buffer_.data() + block, whole, chunk);
+            else
+                valid = ClassifyBytes(kernel, buffer_.data() + block, stop - block, chunk[0]);
+        }
+        const ByteMasks &m = chunk[next++];
 
         // UTF-8 of one to three bytes with no range to check after the lead: each lead has its
         // continuation bytes and no other byte is one. Anything else (four-byte characters,

@@ -74,7 +74,7 @@ TEST(BlockKernels, GiveTheScalarMasksOnEveryByte)
         for (const std::string &block : blocks) {
             ByteMasks expected, got;
             ClassifyBlockScalar(bytesOf(block).data(), expected);
-            kernel.classify(bytesOf(block).data(), got);
+            kernel.classify(bytesOf(block).data(), 1, &got);
             ASSERT_EQ(got, expected) << kernel.name;
         }
     }
