@@ -4,6 +4,7 @@
 #include "classes.h"
 #include "utf8_bytes.h"
 
+#include <array>
 #include <string_view>
 
 namespace korvena::scan {
@@ -27,6 +28,13 @@ inline bool dash(char32_t c)
     return c == U'-' || (c >= 0x80 && IsDash(c));
 }
 
+inline char32_t suffixLetter(char32_t c)
+{
+    if (c < 0x80)
+        return (c | 0x20) - U'a' < 26 ? c | 0x20 : 0;
+    return SuffixLetter(c);
+}
+
 // The code points of the bytes, forwards and backwards from a byte offset. A read outside the
 // bytes gives 0 and leaves the reader unsure, as does a question it leaves to the code points.
 class ByteReader
@@ -35,7 +43,7 @@ public:
     ByteReader(const unsigned char *bytes, std::size_t size) : bytes_(bytes), size_(size) {}
 
     // The character that starts at bytes[p]; `length` its bytes.
-    char32_t at(std::size_t p, std::size_t &length)
+    [[gnu::always_inline]] char32_t at(std::size_t p, std::size_t &length)
     {
         length = 1;
         if (p >= size_) {
@@ -52,14 +60,14 @@ public:
         }
         return CharacterValue(bytes_ + p, length);
     }
-    char32_t at(std::size_t p)
+    [[gnu::always_inline]] char32_t at(std::size_t p)
     {
         std::size_t length;
         return at(p, length);
     }
 
     // The character that ends before bytes[p]; `start` its first byte.
-    char32_t before(std::size_t p, std::size_t &start)
+    [[gnu::always_inline]] char32_t before(std::size_t p, std::size_t &start)
     {
         if (p == 0) {
             unsure_ = true;
@@ -83,8 +91,15 @@ private:
     bool unsure_ = false;
 };
 
+// The units of measure in ASCII letters, in lower case.
+bool isAsciiUnit(std::string_view w)
+{
+    return w == "iu" || w == "mg" || w == "mcg" || w == "g" || w == "kg" || w == "ml" ||
+           w == "kcal" || w == "kj";
+}
+
 // Whether what starts at bytes[p] joins the text before it into one word.
-bool touches(ByteReader &r, std::size_t p)
+[[gnu::always_inline]] inline bool touches(ByteReader &r, std::size_t p)
 {
     const char32_t c = r.at(p);
     return letterOrDigit(c) || c == U'@' || c == U'_' || (c == U'.' && letterOrDigit(r.at(p + 1)));
@@ -133,9 +148,7 @@ bool unitAfter(ByteReader &r, std::size_t p)
     }
     if (letters == 0 || letterOrDigit(r.at(p)))
         return false;
-    const std::string_view w(word, letters);
-    return w == "iu" || w == "mg" || w == "mcg" || w == "g" || w == "kg" || w == "ml" ||
-           w == "kcal" || w == "kj";
+    return isAsciiUnit({word, letters});
 }
 
 // Whether the word "vitamin" (any form) stands before the prefix at bytes[i], a blank or a line
@@ -175,6 +188,156 @@ bool vitaminBefore(ByteReader &r, std::size_t i)
         ++p;
     }
     return true;
+}
+
+// The classes of ASCII bytes the rules ask about; bytes from 80 on are kHigh alone.
+enum : unsigned char
+{
+    kWord = 1,       // letter or digit
+    kGap = 2,        // space, tab, '-'
+    kJoin = 4,       // '@', '_': no mention touches them
+    kDigit = 8,      // '0' to '9'
+    kLineBreak = 16, // LF, CR
+    kHigh = 32,      // 80 to FF: no ASCII character
+};
+constexpr std::array<unsigned char, 256> kClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned char c = 0;
+        if ((b | 0x20) - 'a' < 26 || b - '0' < 10)
+            c |= kWord;
+        if (b - '0' < 10)
+            c |= kDigit;
+        if (b == ' ' || b == '\t' || b == '-')
+            c |= kGap;
+        if (b == '@' || b == '_')
+            c |= kJoin;
+        if (b == '\n' || b == '\r')
+            c |= kLineBreak;
+        if (b >= 0x80)
+            c |= kHigh;
+        classes[b] = c;
+    }
+    return classes;
+}();
+
+inline unsigned char classOf(unsigned char b)
+{
+    return kClasses[b];
+}
+
+enum class Lane
+{
+    Decided,
+    Elsewhere, // a character beyond ASCII where it matters: ask the reader of code points
+};
+
+// Whether the ASCII at bytes[p] joins the text before it into one word; Elsewhere when the
+// bytes read are not ASCII.
+inline Lane touchesAscii(const unsigned char *b, std::size_t p, bool &touches)
+{
+    const unsigned char c = classOf(b[p]);
+    touches = (c & (kWord | kJoin)) != 0;
+    if (b[p] == '.') {
+        touches = (classOf(b[p + 1]) & kWord) != 0;
+        return classOf(b[p + 1]) & kHigh ? Lane::Elsewhere : Lane::Decided;
+    }
+    return c & kHigh ? Lane::Elsewhere : Lane::Decided;
+}
+
+// The rules on the bytes of the commonest shapes, one class table read a byte: the prefix (E,
+// INS, Cyrillic Е), the gap, the digits and what follows them all ASCII, and the character
+// before the prefix ASCII and no blank. Anything else goes to confirm() below.
+Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, ByteConfirmed &found)
+{
+    // Every byte read below is within 16 before the candidate and 24 from it.
+    if (at < 16 || size - at < 24)
+        return Lane::Elsewhere;
+    std::size_t p = at, gap = 0, dashes = 0;
+    while (gap < 4 && (classOf(b[p - 1]) & kGap)) {
+        dashes += b[p - 1] == '-';
+        --p;
+        ++gap;
+    }
+    const unsigned char last = b[p - 1];
+    std::size_t prefix = p - 1;
+    found.verdict = ByteConfirmed::Verdict::No;
+    if ((last == 0x95 || last == 0xB5) && b[p - 2] == 0xD0)
+        prefix = p - 2; // Е, е
+    else if ((last | 0x20) == 's' && (b[p - 2] | 0x20) == 'n' && (b[p - 3] | 0x20) == 'i')
+        prefix = p - 3;
+    else if (last >= 0x80 || (gap < 4 && (classOf(last) & kLineBreak)))
+        return Lane::Elsewhere; // another blank or dash, or a line break in the gap
+    else if ((last | 0x20) != 'e')
+        return Lane::Decided;
+    // Before the prefix: a blank or a line break brings the word before it in ("vitamin").
+    const unsigned char previous = classOf(b[prefix - 1]);
+    if (previous & (kHigh | kLineBreak) || b[prefix - 1] == ' ' || b[prefix - 1] == '\t')
+        return Lane::Elsewhere;
+    if (previous & (kWord | kJoin))
+        return Lane::Decided;
+    if (b[prefix - 1] == '.') {
+        if (classOf(b[prefix - 2]) & kHigh)
+            return Lane::Elsewhere;
+        if (classOf(b[prefix - 2]) & kWord)
+            return Lane::Decided;
+    }
+    if (dashes > 1)
+        return Lane::Decided;
+    std::size_t q = at;
+    unsigned number = 0;
+    while (q - at < 5 && (classOf(b[q]) & kDigit))
+        number = number * 10 + (b[q++] - '0');
+    if (q - at < 5 && b[q] >= 0x80)
+        return Lane::Elsewhere; // a full-width digit may go on with the number
+    if (q - at < 3 || q - at > 4)
+        return Lane::Decided;
+    found.code.number = number;
+    if (b[q] >= 0x80)
+        return Lane::Elsewhere;
+    if ((classOf(b[q]) & kWord) && !(classOf(b[q]) & kDigit))
+        found.code.letter = static_cast<char>(b[q++] | 0x20);
+    bool touches = false;
+    if (b[q] == '(') {
+        std::size_t n = 1;
+        while (n <= 3 && (b[q + n] == 'i' || b[q + n] == 'v'))
+            ++n;
+        // i, ii, iii, iv and v: those of one to three letters that start with i, and v alone.
+        const bool known =
+            b[q + n] == ')' && (n == 2 || (n == 3 && b[q + 1] == 'i') ||
+                                (n == 4 && b[q + 1] == 'i' && b[q + 2] == 'i' && b[q + 3] == 'i'));
+        if (known) {
+            if (touchesAscii(b, q + n + 1, touches) == Lane::Elsewhere)
+                return Lane::Elsewhere;
+            if (!touches)
+                q += n + 1;
+        }
+    }
+    if (touchesAscii(b, q, touches) == Lane::Elsewhere)
+        return Lane::Elsewhere;
+    if (touches)
+        return Lane::Decided;
+    // A unit after at most two blanks.
+    std::size_t u = q;
+    while (u - q < 2 && (b[u] == ' ' || b[u] == '\t'))
+        ++u;
+    if (b[u] == '%')
+        return Lane::Decided;
+    char word[4];
+    std::size_t letters = 0;
+    while (letters < 4 && (classOf(b[u + letters]) & kWord)) {
+        const unsigned char c = b[u + letters];
+        word[letters] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26 ? c + 0x20 : c);
+        ++letters;
+    }
+    if (classOf(b[u + letters]) & kHigh)
+        return Lane::Elsewhere;
+    if (letters > 0 && !(classOf(b[u + letters]) & kWord) && isAsciiUnit({word, letters}))
+        return Lane::Decided;
+    found.verdict = ByteConfirmed::Verdict::Mention;
+    found.prefix = prefix;
+    found.end = q;
+    return Lane::Decided;
 }
 
 ByteConfirmed confirm(ByteReader &r, std::size_t at)
@@ -233,7 +396,7 @@ ByteConfirmed confirm(ByteReader &r, std::size_t at)
     }
     if (digits < 3 || digits > 4)
         return no;
-    if (const char32_t letter = SuffixLetter(r.at(q, length))) {
+    if (const char32_t letter = suffixLetter(r.at(q, length))) {
         found.code.letter = static_cast<char>(letter);
         q += length;
     }
@@ -249,6 +412,9 @@ ByteConfirmed confirm(ByteReader &r, std::size_t at)
 
 ByteConfirmed ConfirmOnBytes(const unsigned char *bytes, std::size_t size, std::size_t at)
 {
+    ByteConfirmed quick;
+    if (confirmAscii(bytes, size, at, quick) == Lane::Decided)
+        return quick;
     ByteReader reader(bytes, size);
     const ByteConfirmed found = confirm(reader, at);
     return reader.unsure() ? ByteConfirmed{} : found;

@@ -298,7 +298,8 @@ TEST(Utf8Scanner, FindsWhatTheCodePointScannerFinds)
 // The verdicts on the bytes, for each shape they decide and each reason to leave a candidate
 // to the rules on code points. The candidate is the first byte of `from`; `before` stands
 // before it, after enough ASCII that the look back stays in the bytes, unless `atStart`; the
-// text goes on with enough ASCII after it, unless `atEnd`.
+// text goes on with enough ASCII after it, unless `atEnd`. A mention is held to the one the
+// rules on code points find.
 TEST(ByteRules, DecideTheCommonShapesAndLeaveTheRest)
 {
     using V = ByteConfirmed::Verdict;
@@ -325,6 +326,9 @@ TEST(ByteRules, DecideTheCommonShapesAndLeaveTheRest)
         {"E\u2009\u2014\u3000", "330 ", V::Mention, "330"},
         {"Е", "330(v) ", V::Mention, "330"},
         {"E", "330(vi) ", V::Mention, "330"},
+        {"E", "330(iii)", V::Mention, "330"},
+        {"E", "330(ivi)", V::Mention, "330"},
+        {"E", "330(iv)x", V::Mention, "330"},
         {"сахар, Е", "330, мука", V::Mention, "330"},
         {"salt E ", "330, water", V::Mention, "330"},
         {"vitamins: E", "330 ", V::Mention, "330"},
@@ -373,28 +377,32 @@ TEST(ByteRules, DecideTheCommonShapesAndLeaveTheRest)
         {" e", "330 ", V::Unsure, nullptr, true},
     };
     const std::string ascii(40, '.');
-    for (const Case &c : cases) {
-        const std::string head = (c.atStart ? "" : ascii + " ") + c.before;
-        const std::string text = head + c.from + (c.atEnd ? "" : ascii);
-        const auto bytes = bytesOf(text);
-        const ByteConfirmed got = ConfirmOnBytes(bytes.data(), bytes.size(), head.size());
-        EXPECT_EQ(got.verdict, c.verdict) << c.before << "|" << c.from;
-        if (got.verdict != V::Mention || c.verdict != V::Mention)
-            continue;
-        EXPECT_EQ(got.code.text(), c.code) << c.before << "|" << c.from;
-        // The same mention the rules on code points find, from the same first character.
-        std::u32string points;
-        ASSERT_TRUE(FromUtf8(text.substr(0, got.prefix), points));
-        const std::size_t i = kBehind + points.size();
-        ASSERT_TRUE(FromUtf8(text, points));
-        points.insert(0, kBehind, U' ');
-        const Confirmed rules = ConfirmMention(points.data(), i, points.size(), false);
-        ASSERT_EQ(rules.verdict, Confirmed::Verdict::Mention) << c.before << "|" << c.from;
-        EXPECT_EQ(rules.code, got.code);
-        std::u32string mention;
-        ASSERT_TRUE(FromUtf8(text.substr(got.prefix, got.end - got.prefix), mention));
-        EXPECT_EQ(mention.size(), rules.length) << c.before << "|" << c.from;
-    }
+    // After a bracket, most shapes are read a byte at a time; after a space, character by
+    // character, for the word before may be "vitamin". Both give the same verdicts.
+    for (const char *lead : {"(", " "})
+        for (const Case &c : cases) {
+            const std::string head = (c.atStart ? "" : ascii + lead) + c.before;
+            const std::string text = head + c.from + (c.atEnd ? "" : ascii);
+            const auto bytes = bytesOf(text);
+            const ByteConfirmed got = ConfirmOnBytes(bytes.data(), bytes.size(), head.size());
+            EXPECT_EQ(got.verdict, c.verdict) << lead << c.before << "|" << c.from;
+            if (got.verdict != V::Mention || c.verdict != V::Mention)
+                continue;
+            EXPECT_EQ(got.code.text(), c.code) << lead << c.before << "|" << c.from;
+            // The same mention the rules on code points find, from the same first character.
+            std::u32string points;
+            ASSERT_TRUE(FromUtf8(text.substr(0, got.prefix), points));
+            const std::size_t i = kBehind + points.size();
+            ASSERT_TRUE(FromUtf8(text, points));
+            points.insert(0, kBehind, U' ');
+            const Confirmed rules = ConfirmMention(points.data(), i, points.size(), false);
+            ASSERT_EQ(rules.verdict, Confirmed::Verdict::Mention)
+                << lead << c.before << "|" << c.from;
+            EXPECT_EQ(rules.code, got.code);
+            std::u32string mention;
+            ASSERT_TRUE(FromUtf8(text.substr(got.prefix, got.end - got.prefix), mention));
+            EXPECT_EQ(mention.size(), rules.length) << lead << c.before << "|" << c.from;
+        }
 }
 
 TEST(ByteRules, TakeTheRussianAlphabetForLetters)
