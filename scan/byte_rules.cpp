@@ -10,8 +10,6 @@
 namespace korvena::scan {
 namespace {
 
-bool confirmsOnBytes = true;
-
 // IsLetterOrDigit(), with the Russian alphabet (А to я) answered without the table.
 inline bool letterOrDigit(char32_t c)
 {
@@ -288,15 +286,24 @@ Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, Byte
     unsigned number = 0;
     while (q - at < 5 && (classOf(b[q]) & kDigit))
         number = number * 10 + (b[q++] - '0');
-    if (q - at < 5 && b[q] >= 0x80)
+    if (q - at < 5 && b[q] == 0xEF)
         return Lane::Elsewhere; // a full-width digit may go on with the number
     if (q - at < 3 || q - at > 4)
         return Lane::Decided;
     found.code.number = number;
-    if (b[q] >= 0x80)
-        return Lane::Elsewhere;
-    if ((classOf(b[q]) & kWord) && !(classOf(b[q]) & kDigit))
+    if (b[q] >= 0x80) {
+        // The Cyrillic а, с, д and е read as a, c, d and e, in either case.
+        const char32_t c = CharacterValue(b + q, CharacterLength(b[q]));
+        if (b[q] != 0xD0 && b[q] != 0xD1)
+            return Lane::Elsewhere;
+        const char32_t letter = SuffixLetter(c);
+        if (!letter)
+            return Lane::Decided; // another Cyrillic letter touches the number
+        found.code.letter = static_cast<char>(letter);
+        q += 2;
+    } else if ((classOf(b[q]) & kWord) && !(classOf(b[q]) & kDigit)) {
         found.code.letter = static_cast<char>(b[q++] | 0x20);
+    }
     bool touches = false;
     if (b[q] == '(') {
         std::size_t n = 1;
@@ -410,6 +417,8 @@ ByteConfirmed confirm(ByteReader &r, std::size_t at)
 
 } // namespace
 
+bool confirmsOnBytes = true;
+
 ByteConfirmed ConfirmOnBytes(const unsigned char *bytes, std::size_t size, std::size_t at)
 {
     ByteConfirmed quick;
@@ -418,11 +427,6 @@ ByteConfirmed ConfirmOnBytes(const unsigned char *bytes, std::size_t size, std::
     ByteReader reader(bytes, size);
     const ByteConfirmed found = confirm(reader, at);
     return reader.unsure() ? ByteConfirmed{} : found;
-}
-
-bool ConfirmsOnBytes()
-{
-    return confirmsOnBytes;
 }
 
 void SetConfirmsOnBytes(bool on)

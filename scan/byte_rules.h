@@ -36,7 +36,11 @@ struct ByteConfirmed
 ByteConfirmed ConfirmOnBytes(const unsigned char *bytes, std::size_t size, std::size_t at);
 
 // Whether scanners ask ConfirmOnBytes() first (they do, unless a test compares without).
-bool ConfirmsOnBytes();
+extern bool confirmsOnBytes;
+inline bool ConfirmsOnBytes()
+{
+    return confirmsOnBytes;
+}
 void SetConfirmsOnBytes(bool on);
 
 } // namespace korvena::scan

@@ -132,14 +132,16 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
         const std::uint64_t reached = (sum & ~gap) | (afterPrefix & ~gap);
         carryBefore = overflow || overflowAgain;
         gapLeadBefore = m.gapLead;
-        // A full-width digit is led by EF, which leads spaces too: any prefix byte at most
-        // 16 bytes before it makes it a candidate.
-        std::uint64_t high = m.prefixEnd, low = prefixEnds;
-        smear(high, low);
-        const std::uint64_t near = (high << 1) | (low >> 63);
         const std::uint64_t runStart =
             m.nonZeroDigit & ~((m.digit << 1) | std::uint64_t{digitBefore});
-        counts.candidates = ((runStart & reached) | (m.wideLead & near)) & valid;
+        counts.candidates = runStart & reached & valid;
+        // A full-width digit is led by EF, which leads spaces too: any prefix byte at most
+        // 16 bytes before it makes it a candidate.
+        if (m.wideLead) {
+            std::uint64_t high = m.prefixEnd, low = prefixEnds;
+            smear(high, low);
+            counts.candidates |= m.wideLead & ((high << 1) | (low >> 63)) & valid;
+        }
         blocks_.push_back(counts);
 
         prefixEnds = m.prefixEnd;
@@ -244,8 +246,15 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
                 return true;
             char32_t text[kReach];
             std::size_t length = 0;
-            for (std::size_t p = quick.prefix; p < quick.end; p += CharacterLength(bytes[p]))
-                text[length++] = CharacterValue(bytes + p, CharacterLength(bytes[p]));
+            for (std::size_t p = quick.prefix; p < quick.end; ++length) {
+                if (bytes[p] < 0x80) {
+                    text[length] = bytes[p++];
+                    continue;
+                }
+                const std::size_t n = CharacterLength(bytes[p]);
+                text[length] = CharacterValue(bytes + p, n);
+                p += n;
+            }
             report(quick.prefix, quick.end, quick.code, {text, length});
             return true;
         }

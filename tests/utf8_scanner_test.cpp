@@ -321,6 +321,11 @@ TEST(ByteRules, DecideTheCommonShapesAndLeaveTheRest)
         {"(ins\t", "1105) ", V::Mention, "1105"},
         {"(Е", "160а), ", V::Mention, "160a"},
         {"(е-", "551д), ", V::Mention, "551d"},
+        {"(E", "330С), ", V::Mention, "330c"},
+        {"(E", "330Е(iv)), ", V::Mention, "330e"},
+        {"E", "330ѿ ", V::No},
+        {"E", "330аб ", V::No},
+        {"E", "330а° ", V::Mention, "330a"},
         {"E\u2011", "110, ", V::Mention, "110"},
         {"E\u00A0", "102, ", V::Mention, "102"},
         {"E\u2009\u2014\u3000", "330 ", V::Mention, "330"},
@@ -405,10 +410,10 @@ TEST(ByteRules, DecideTheCommonShapesAndLeaveTheRest)
         }
 }
 
-TEST(ByteRules, TakeTheRussianAlphabetForLetters)
+TEST(ByteRules, TakeTheCyrillicOfTwoBytesLedByD0AndD1ForLetters)
 {
-    // The byte rules answer А to я without the table of letters.
-    for (char32_t c = U'\u0410'; c <= U'\u044F'; ++c)
+    // The byte rules answer these without the table of letters: U+0400 to U+047F.
+    for (char32_t c = U'\u0400'; c <= U'\u047F'; ++c)
         EXPECT_TRUE(IsLetterOrDigit(c)) << static_cast<unsigned>(c);
 }
 
