@@ -43,6 +43,20 @@ void smear(std::uint64_t &high, std::uint64_t &low)
     }
 }
 
+#if defined(__x86_64__) || defined(_M_X64)
+// The counts of each block are popcounts: where the processor has the instruction, the passes
+// that count are compiled once more to use it (the baseline x86-64 has none, and counts bit by
+// bit).
+bool hasPopcnt()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return has;
+}
+#endif
+
 } // namespace
 
 Utf8Scanner::Utf8Scanner(const MentionScanner::Handler &handler, MentionScanner &fallback)
@@ -163,8 +177,6 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
 }
 
 #if defined(__x86_64__) || defined(_M_X64)
-// The counts of each block are popcounts: where the processor has the instruction, the pass is
-// compiled once more to use it (the baseline x86-64 has none, and counts bit by bit).
 __attribute__((target("popcnt"))) std::size_t Utf8Scanner::classifyWithPopcnt(std::size_t from,
                                                                               std::size_t stop)
 {
@@ -173,11 +185,7 @@ __attribute__((target("popcnt"))) std::size_t Utf8Scanner::classifyWithPopcnt(st
 
 std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
 {
-    static const bool popcnt = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("popcnt") != 0;
-    }();
-    return popcnt ? classifyWithPopcnt(from, stop) : classifyBlocks(from, stop);
+    return hasPopcnt() ? classifyWithPopcnt(from, stop) : classifyBlocks(from, stop);
 }
 #else
 std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
@@ -186,7 +194,7 @@ std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
 }
 #endif
 
-ScanPosition Utf8Scanner::positionAt(std::size_t at) const
+inline __attribute__((always_inline)) ScanPosition Utf8Scanner::positionIn(std::size_t at) const
 {
     const std::size_t offset = at - scanned_;
     const std::size_t block = offset / kBlockBytes;
@@ -205,6 +213,23 @@ ScanPosition Utf8Scanner::positionAt(std::size_t at) const
     }
     return position;
 }
+
+#if defined(__x86_64__) || defined(_M_X64)
+__attribute__((target("popcnt"))) ScanPosition Utf8Scanner::positionWithPopcnt(std::size_t at) const
+{
+    return positionIn(at);
+}
+
+ScanPosition Utf8Scanner::positionAt(std::size_t at) const
+{
+    return hasPopcnt() ? positionWithPopcnt(at) : positionIn(at);
+}
+#else
+ScanPosition Utf8Scanner::positionAt(std::size_t at) const
+{
+    return positionIn(at);
+}
+#endif
 
 namespace {
 

@@ -44,6 +44,8 @@ private:
     void scanTo(std::size_t stop, bool end);
     // The position (code point index, line, line start) of buffer_[at], at in [scanned_, stop].
     ScanPosition positionAt(std::size_t at) const;
+    ScanPosition positionIn(std::size_t at) const;
+    ScanPosition positionWithPopcnt(std::size_t at) const;
     // Decodes around the candidate at buffer_[at] and confirms the prefixes before it; returns
     // false when a confirmation needs bytes not yet come, at buffer_[held].
     bool confirmAround(std::size_t at, std::size_t stop, bool end, std::size_t &held);
