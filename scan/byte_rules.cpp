@@ -249,8 +249,18 @@ inline Lane touchesAscii(const unsigned char *b, std::size_t p, bool &touches)
 Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, ByteConfirmed &found)
 {
     // Every byte read below is within 16 before the candidate and 24 from it.
-    if (at < 16 || size - at < 24)
+    if (at < 16 || size - at < 24 || static_cast<unsigned>(b[at] - '1') >= 9)
         return Lane::Elsewhere;
+    // A number of other than three or four digits is no mention, whatever stands before it.
+    std::size_t q = at;
+    unsigned number = 0;
+    while (q - at < 5 && (classOf(b[q]) & kDigit))
+        number = number * 10 + (b[q++] - '0');
+    if (q - at < 5 && b[q] == 0xEF)
+        return Lane::Elsewhere; // a full-width digit may go on with the number
+    found.verdict = ByteConfirmed::Verdict::No;
+    if (q - at < 3 || q - at > 4)
+        return Lane::Decided;
     std::size_t p = at, gap = 0, dashes = 0;
     while (gap < 4 && (classOf(b[p - 1]) & kGap)) {
         dashes += b[p - 1] == '-';
@@ -259,7 +269,6 @@ Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, Byte
     }
     const unsigned char last = b[p - 1];
     std::size_t prefix = p - 1;
-    found.verdict = ByteConfirmed::Verdict::No;
     if ((last == 0x95 || last == 0xB5) && b[p - 2] == 0xD0)
         prefix = p - 2; // Е, е
     else if ((last | 0x20) == 's' && (b[p - 2] | 0x20) == 'n' && (b[p - 3] | 0x20) == 'i')
@@ -281,14 +290,6 @@ Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, Byte
             return Lane::Decided;
     }
     if (dashes > 1)
-        return Lane::Decided;
-    std::size_t q = at;
-    unsigned number = 0;
-    while (q - at < 5 && (classOf(b[q]) & kDigit))
-        number = number * 10 + (b[q++] - '0');
-    if (q - at < 5 && b[q] == 0xEF)
-        return Lane::Elsewhere; // a full-width digit may go on with the number
-    if (q - at < 3 || q - at > 4)
         return Lane::Decided;
     found.code.number = number;
     if (b[q] >= 0x80) {
