@@ -4,9 +4,10 @@
 // points. Vectors (simd_blocks.h) turn each 64-byte block into bit masks; from those it finds
 // the candidates (a digit 1 to 9, ASCII or full-width, that starts a number and has a prefix's
 // last byte at most 16 bytes before it), counts lines and characters, and checks that the bytes
-// are UTF-8. Only around a candidate does it decode: the code points the rules read before and
-// after it, which the rules (rules.h) then confirm exactly as the code-point scanner has them
-// confirmed. Mentions, lines and columns come out as the code-point scanner gives them.
+// are UTF-8. Most candidates the rules on bytes (byte_rules.h) decide where they stand; only
+// around the others does it decode: the code points the rules read before and after it, which
+// the rules (rules.h) then confirm exactly as the code-point scanner has them confirmed.
+// Mentions, lines and columns come out as the code-point scanner gives them.
 //
 // It takes valid UTF-8 only. Bytes that are not (a stray byte, a file that changes charset)
 // are refused, and the text goes on through the decoder and the code-point scanner from where
