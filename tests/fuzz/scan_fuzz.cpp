@@ -4,11 +4,13 @@
 // exactly those a slow reading of the rule finds (an expression for the spelling, the context
 // by hand), naming the same codes; feeding the bytes in pieces gives the same mentions as one
 // read; and the scan on UTF-8 bytes, with every vector kernel and the scalar one, gives the
-// mentions of the scan of decoded code points; what the decoder hands to the scan on bytes,
-// with every level of vector instructions and in pieces of every size, is the UTF-8 of the
-// code points it decodes (for the platform's charsets, the code points themselves); and a text
-// of UTF-8 cut at its split points gives, piece by piece, the mentions of the whole. Input:
-// one byte choosing the encoding, one the piece size, then the text.
+// mentions of the scan of decoded code points, whether it decides candidates on the bytes or
+// decodes each for the rules; what the decoder hands to the scan on bytes, with every level of
+// vector instructions and in pieces of every size, is the UTF-8 of the code points it decodes
+// (for the platform's charsets, the code points themselves); and a text of UTF-8 cut at its
+// split points gives, piece by piece, the mentions of the whole. Input: one byte choosing the
+// encoding, one the piece size, then the text.
+#include "byte_rules.h"
 #include "catalogue.h"
 #include "classes.h"
 #include "decoder.h"
@@ -277,11 +279,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::vector<Hit> whole = scanPieces(bytes, choice, bytes.size() + 1, false);
     require(scanPieces(bytes, choice, piece, false) == whole);
-    for (const BlockKernel &kernel : AvailableKernels()) {
-        SetActiveKernel(kernel);
-        require(scanPieces(bytes, choice, piece) == whole);
-        require(scanPieces(bytes, choice, bytes.size() + 1) == whole);
+    // Each kernel, with the candidates decided on the bytes where they can be and with all of
+    // them decoded for the rules.
+    for (const bool onBytes : {true, false}) {
+        SetConfirmsOnBytes(onBytes);
+        for (const BlockKernel &kernel : AvailableKernels()) {
+            SetActiveKernel(kernel);
+            require(scanPieces(bytes, choice, piece) == whole);
+            require(scanPieces(bytes, choice, bytes.size() + 1) == whole);
+        }
     }
+    SetConfirmsOnBytes(true);
     SetActiveKernel(AvailableKernels().front());
 
     // What goes to the scan on bytes: the code points' UTF-8, or nothing and the code points.
