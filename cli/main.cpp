@@ -27,6 +27,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace korvena::cli {
 namespace {
@@ -223,6 +226,17 @@ public:
             keeping_.printer = [settings](Writer write) { return MakePrinter(settings, write); };
         // -q stops at the first mention: reading ahead would only cost.
         parallel_ = jobs_ > 1 && options.summary != Summary::Quiet;
+#ifdef __GLIBC__
+        // Each piece's scanner takes and frees a few hundred KiB. Memory handed back to the
+        // system, or taken from it a little at a time, costs every core a flush of its address
+        // translations: with many threads that costs more than the scan. The heaps keep what
+        // they took (the peak stays what it was) and grow in bigger steps.
+        if (parallel_) {
+            mallopt(M_TRIM_THRESHOLD, 64 << 20);
+            mallopt(M_TOP_PAD, 4 << 20);
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        }
+#endif
     }
 
     int run()
@@ -264,7 +278,10 @@ private:
         return OutputIsColorTerminal();
     }
 
-    bool stopped() const { return stop_ || out_.broken(); }
+    bool stopped() const
+    {
+        return stop_ || out_.broken();
+    }
 
     // A folder's files and folders in name order, hidden ones left out, links not followed.
     void walk(const std::string &folder)
@@ -397,14 +414,16 @@ private:
     }
 
     // Hands a text, or its piece `piece` (of `pieces`; 0 for a text read whole), to the
-    // workers, once fewer than twice as many as there are workers wait to be printed. Without
+    // workers, once few enough wait to be printed. Without
     // a job it stands for an input with nothing to read, whose end is printed in its turn.
     void queueText(const std::string &name, std::FILE *stream, std::shared_ptr<PiecedFile> file,
                    std::uint64_t piece, std::uint64_t pieces, std::function<FoundText()> job)
     {
         if (!texts_)
             texts_ = std::make_unique<WorkerPool>(jobs_);
-        printTexts(2 * std::size_t{jobs_} - 1);
+        // Pieces differ in how long they take: the more wait their turn, the less the slow
+        // ones hold the others up, but the more output waits where each holds its own.
+        printTexts((keeping_.printer ? 2 : 8) * std::size_t{jobs_} - 1);
         PendingText pending{name, stream, std::move(file), piece, pieces, {}};
         if (job) {
             pending.found = texts_->add(std::move(job));
