@@ -414,8 +414,8 @@ private:
     }
 
     // Hands a text, or its piece `piece` (of `pieces`; 0 for a text read whole), to the
-    // workers, once few enough wait to be printed. Without
-    // a job it stands for an input with nothing to read, whose end is printed in its turn.
+    // workers, once few enough wait to be printed. Without a job it stands for an input with
+    // nothing to read, whose end is printed in its turn.
     void queueText(const std::string &name, std::FILE *stream, std::shared_ptr<PiecedFile> file,
                    std::uint64_t piece, std::uint64_t pieces, std::function<FoundText()> job)
     {
