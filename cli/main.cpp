@@ -422,8 +422,9 @@ private:
         if (!texts_)
             texts_ = std::make_unique<WorkerPool>(jobs_);
         // Pieces differ in how long they take: the more wait their turn, the less the slow
-        // ones hold the others up, but the more output waits where each holds its own.
-        printTexts((keeping_.printer ? 2 : 8) * std::size_t{jobs_} - 1);
+        // ones hold the others up, but the more waits where each holds its every mention.
+        const bool holdsLittle = keeping_.needs != Needs::Every;
+        printTexts((holdsLittle ? 8 : 2) * std::size_t{jobs_} - 1);
         PendingText pending{name, stream, std::move(file), piece, pieces, {}};
         if (job) {
             pending.found = texts_->add(std::move(job));
