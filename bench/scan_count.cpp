@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Counts every mention the scanner finds in a file, with the scanner korvena-cli uses and the
 // same choice of encoding, so that the benchmark can hold its count against the other tools'.
-// With --code-points, UTF-8 too is decoded whole and scanned as code points: the scan before
-// it worked on bytes, to compare with.
+// With --code-points, every charset is decoded whole and scanned as code points: the scan
+// before it worked on bytes, to compare with.
 // Usage: korvena_scan_count [--code-points] FILE
 #include "scanner.h"
 

@@ -54,6 +54,10 @@ bool IsFolder(const std::string &name);
 // The separator the walk puts between a folder and its entries' names.
 inline constexpr char kPathSeparator = '/';
 
+// The cores this process may run on (those its affinity allows), at least 1: how many threads
+// read at once unless -j says otherwise.
+unsigned AvailableCores();
+
 // Whether standard output is a terminal that shows colours (Windows: a console that takes the
 // ANSI sequences, which this turns on).
 bool OutputIsColorTerminal();

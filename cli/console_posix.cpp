@@ -4,6 +4,7 @@
 // as they are; under an 8-bit one (ru_RU.CP1251, ru_RU.KOI8-R) they are converted with iconv.
 #include "console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,7 +16,9 @@
 #include <locale.h>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace korvena::cli {
@@ -194,6 +197,17 @@ bool IsFolder(const std::string &name)
 {
     struct stat info;
     return stat(toSystem(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+unsigned AvailableCores()
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 bool OutputIsColorTerminal()

@@ -5,6 +5,7 @@
 // the UTF-8 bytes unchanged.
 #include "console.h"
 
+#include <bit>
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
@@ -229,6 +230,16 @@ bool IsFolder(const std::string &name)
 {
     const DWORD attributes = GetFileAttributesW(toUtf16(name).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+unsigned AvailableCores()
+{
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0)
+        return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(process)));
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
 }
 
 bool OutputIsColorTerminal()

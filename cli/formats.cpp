@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 namespace korvena::cli {
 namespace {
@@ -150,6 +151,16 @@ protected:
     }
     Next written(std::string_view text) { return write(text) ? Next::More : Next::Stop; }
 
+public:
+    Next printed(std::string_view output) override
+    {
+        if (output.empty())
+            return Next::More;
+        found_ = true;
+        return written(output);
+    }
+
+protected:
     // The file name, then ':' or a NUL.
     std::string fileName(std::string_view file, std::string_view colour) const
     {
@@ -184,9 +195,14 @@ class ReportPrinter final : public Printer
 public:
     using Printer::Printer;
 
+    Needs needs() const override { return Needs::FirstOfEachCode; }
+
     Next mention(const MentionOut &mention) override
     {
-        if (!seen_.emplace(mention.code, true).second)
+        // Most mentions name a record, told apart by its address; the others by their code.
+        const bool added = mention.record ? seenRecords_.insert(mention.record).second
+                                          : seenCodes_.emplace(mention.code).second;
+        if (!added)
             return Next::More;
         const bool first = !found_;
         found_ = true;
@@ -194,7 +210,8 @@ public:
     }
 
 private:
-    std::unordered_map<std::string, bool> seen_;
+    std::unordered_set<const AdditiveRecord *> seenRecords_;
+    std::unordered_set<std::string> seenCodes_;
 };
 
 // One array of records in the order of first mention, each with all its mentions: nothing can
@@ -340,6 +357,8 @@ class JsonLinesPrinter final : public Printer
 public:
     using Printer::Printer;
 
+    bool printsAlone() const override { return true; }
+
     Next mention(const MentionOut &mention) override
     {
         found_ = true;
@@ -391,6 +410,8 @@ class GrepPrinter final : public Printer
 public:
     using Printer::Printer;
 
+    bool printsAlone() const override { return true; }
+
     Next mention(const MentionOut &mention) override
     {
         found_ = true;
@@ -423,6 +444,13 @@ public:
         return Next::More;
     }
 
+    Needs needs() const override { return Needs::Count; }
+    void counted(std::uint64_t count) override
+    {
+        found_ = found_ || count > 0;
+        count_ += count;
+    }
+
     void endInput(std::string_view file) override
     {
         if (count_ == 0)
@@ -444,6 +472,8 @@ class FilesPrinter final : public Printer
 {
 public:
     using Printer::Printer;
+
+    Needs needs() const override { return Needs::First; }
 
     Next mention(const MentionOut &mention) override
     {

@@ -98,11 +98,29 @@ struct PrintSettings
     bool namesInCounts = true;  // -c prints FILE:N rather than N
 };
 
+// What a printer needs of the mentions of an input, so that threads scanning ahead keep no
+// more than that.
+enum class Needs
+{
+    Every,           // each mention, in order
+    FirstOfEachCode, // the first mention of each code: the others print nothing
+    Count,           // how many there are
+    First,           // the first only
+};
+
 class MentionPrinter
 {
 public:
     virtual ~MentionPrinter() = default;
     virtual Next mention(const MentionOut &mention) = 0;
+    virtual Needs needs() const { return Needs::Every; }
+    // Whether each mention prints on its own, whatever came before it: then a thread scanning
+    // ahead can write its output with a printer of its own, for this one to write as it is.
+    virtual bool printsAlone() const { return false; }
+    // Output another printer of the same settings wrote for mentions (none when empty).
+    virtual Next printed(std::string_view output) = 0;
+    // `count` mentions, of which only the number matters (Needs::Count).
+    virtual void counted(std::uint64_t count) { found_ = found_ || count > 0; }
     // An input has been read to its end (or skipped after its first mention).
     virtual void endInput(std::string_view) {}
     // Every input has been read.

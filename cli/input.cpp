@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -22,6 +25,61 @@ long ReadSome(std::FILE *stream, unsigned char *buffer, std::size_t size)
         if (got >= 0 || errno != EINTR)
             return got;
     }
+}
+
+bool RegularFile(std::FILE *stream, std::uint64_t &position, std::uint64_t &size)
+{
+#ifdef _WIN32
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    LARGE_INTEGER length, at, none{};
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(handle, &length) || !SetFilePointerEx(handle, none, &at, FILE_CURRENT))
+        return false;
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    position = static_cast<std::uint64_t>(at.QuadPart);
+#else
+    struct stat status;
+    if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const off_t at = lseek(fileno(stream), 0, SEEK_CUR);
+    if (at < 0)
+        return false;
+    size = static_cast<std::uint64_t>(status.st_size);
+    position = static_cast<std::uint64_t>(at);
+#endif
+    return position <= size;
+}
+
+long long ReadAt(std::FILE *stream, std::uint64_t offset, unsigned char *buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+#ifdef _WIN32
+        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset + done);
+        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+        DWORD got = 0;
+        const auto want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        if (!ReadFile(handle, buffer + done, want, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            errno = EIO;
+            return -1;
+        }
+#else
+        const ssize_t got =
+            pread(fileno(stream), buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+#endif
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
 }
 
 bool ScanStream(std::FILE *stream, scan::TextScanner &scanner, std::size_t readSize,

@@ -6,6 +6,7 @@
 
 #include "scanner.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <span>
@@ -23,5 +24,14 @@ bool ScanStream(std::FILE *stream, scan::TextScanner &scanner, std::size_t readS
 // One read of the stream's descriptor: what is there, up to `size` bytes, without waiting for
 // more (the C library's fread would wait to fill its buffer). 0 at the end, -1 on an error.
 long ReadSome(std::FILE *stream, unsigned char *buffer, std::size_t size);
+
+// Where the stream's descriptor stands in its file, and the size of that file, when it is a
+// regular file, which can be read anywhere and again; false for a pipe, a terminal or a device,
+// which are read once, in order.
+bool RegularFile(std::FILE *stream, std::uint64_t &position, std::uint64_t &size);
+
+// Reads up to `size` bytes at `offset` of the stream's file without moving the stream, safely
+// from several threads at once: the count read (less only at the end), or -1 with errno set.
+long long ReadAt(std::FILE *stream, std::uint64_t offset, unsigned char *buffer, std::size_t size);
 
 } // namespace korvena::cli

@@ -10,6 +10,7 @@
 #include "input.h"
 #include "messages.h"
 #include "options.h"
+#include "parallel.h"
 #include "pictures.h"
 #include "rules.h"
 #include "scanner.h"
@@ -19,12 +20,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <new>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace korvena::cli {
 namespace {
@@ -187,6 +192,17 @@ bool isBinary(std::FILE *stream)
     return even && odd;
 }
 
+// A text, or a piece of one, with the workers, waiting to be printed.
+struct PendingText
+{
+    std::string name;
+    std::FILE *stream; // closed once printed; nullptr for standard input or none
+    std::shared_ptr<PiecedFile> file;
+    std::uint64_t piece;  // which piece, from 0
+    std::uint64_t pieces; // of how many; 0 for a text read whole
+    std::future<FoundText> found;
+};
+
 class Scan
 {
 public:
@@ -202,6 +218,25 @@ public:
                        (options.format == Format::Json || options.format == Format::Jsonl);
         printer_ =
             MakePrinter(settings, [this](std::string_view text) { return out_.write(text); });
+        jobs_ = options.jobs ? options.jobs : AvailableCores();
+        keeping_.needs = printer_->needs();
+        keeping_.charsets = withCharset_;
+        keeping_.encoding = options.encoding;
+        if (printer_->printsAlone())
+            keeping_.printer = [settings](Writer write) { return MakePrinter(settings, write); };
+        // -q stops at the first mention: reading ahead would only cost.
+        parallel_ = jobs_ > 1 && options.summary != Summary::Quiet;
+#ifdef __GLIBC__
+        // Each piece's scanner takes and frees a few hundred KiB. Memory handed back to the
+        // system, or taken from it a little at a time, costs every core a flush of its address
+        // translations: with many threads that costs more than the scan. The heaps keep what
+        // they took (the peak stays what it was) and grow in bigger steps.
+        if (parallel_) {
+            mallopt(M_TRIM_THRESHOLD, 64 << 20);
+            mallopt(M_TOP_PAD, 4 << 20);
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        }
+#endif
     }
 
     int run()
@@ -217,6 +252,7 @@ public:
             else
                 scanInput(input, false);
         }
+        printTexts(0);
         printPictures(0);
         if (!out_.broken())
             printer_->finish();
@@ -242,7 +278,10 @@ private:
         return OutputIsColorTerminal();
     }
 
-    bool stopped() const { return stop_ || out_.broken(); }
+    bool stopped() const
+    {
+        return stop_ || out_.broken();
+    }
 
     // A folder's files and folders in name order, hidden ones left out, links not followed.
     void walk(const std::string &folder)
@@ -271,6 +310,7 @@ private:
 
     void unreadableInput(const std::string &name, int error)
     {
+        printTexts(0); // the message follows the output of the inputs before
         complain(Fill(tr("%s: cannot be read: %s"), {name, std::strerror(error)}));
         unreadable_ = true;
     }
@@ -286,11 +326,18 @@ private:
             unreadableInput(name, errno);
             return;
         }
-        skipInput_ = false;
-        if (walked && isBinary(stream)) {
+        const auto close = [&] {
             if (!standardInput)
                 std::fclose(stream);
-            printer_->endInput(name);
+        };
+        if (walked && isBinary(stream)) {
+            close();
+            if (parallel_) {
+                queueText(name, nullptr, nullptr, 0, 0, {}); // its end comes in its turn
+            } else {
+                skipInput_ = false;
+                printer_->endInput(name);
+            }
             return;
         }
         // A picture is read whole and queued; a text waits for the pictures before it, so
@@ -301,8 +348,8 @@ private:
         if (read && OpensPicture(head, false)) {
             read = ReadAll(stream, head);
             error = errno;
-            if (!standardInput)
-                std::fclose(stream);
+            close();
+            printTexts(0);
             if (read)
                 queuePicture(name, std::move(head));
             else
@@ -310,13 +357,182 @@ private:
             return;
         }
         printPictures(0);
-        if (read)
-            scanText(stream, name, head);
-        else
+        if (!read) {
+            close();
             unreadableInput(name, error);
-        if (!standardInput)
-            std::fclose(stream);
+            return;
+        }
+        // A file (not a pipe, which is read as it comes) goes to the workers: a big one of
+        // UTF-8 or 8-bit text in pieces, any other whole.
+        std::uint64_t position = 0, size = 0;
+        if (parallel_ && RegularFile(stream, position, size)) {
+            const std::uint64_t start = position - head.size();
+            // UTF-16 with its mark is cut between units; UTF-16 without one is read whole.
+            const bool marked = head.size() >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) ||
+                                                     (head[0] == 0xFE && head[1] == 0xFF));
+            const Units units = !marked           ? Units::Bytes
+                                : head[0] == 0xFF ? Units::Utf16LE
+                                                  : Units::Utf16BE;
+            auto file = std::make_shared<PiecedFile>(
+                stream, start, size - start, keeping_.printer ? kPrintedPieceBytes : kPieceBytes,
+                units);
+            const bool pieces = file->size >= 1024 * 1024 && !options_.encoding &&
+                                options_.summary != Summary::FilesWithMatches &&
+                                (marked || !mayBeUtf16(head));
+            if (pieces) {
+                const std::uint64_t count = file->pieces;
+                for (std::uint64_t piece = 0; piece < count; ++piece)
+                    queueText(name, standardInput ? nullptr : stream, file, piece, count,
+                              [this, file, piece, name] {
+                                  return ScanPiece(*file, piece, name, keeping_);
+                              });
+            } else {
+                queueText(name, standardInput ? nullptr : stream, file, 0, 0,
+                          [this, file, name, head = std::move(head)]() mutable {
+                              return ScanWhole(file->stream, std::move(head), name, keeping_,
+                                               [&file] { return !file->cancelled(); });
+                          });
+            }
+            return;
+        }
+        printTexts(0);
+        skipInput_ = false;
+        scanText(name, [&](scan::TextScanner &scanner) {
+            return ScanStream(
+                stream, scanner, kReadSize, [this] { return readOn(); }, head);
+        });
+        close();
         printer_->endInput(name);
+    }
+
+    // Whether a text's first bytes may be UTF-16 (a byte-order mark, or a NUL): such a text is
+    // not cut into pieces, which may start at any byte.
+    static bool mayBeUtf16(std::span<const unsigned char> head)
+    {
+        return std::find(head.begin(), head.end(), 0) != head.end() ||
+               (head.size() >= 2 && (head[0] == 0xFE || head[0] == 0xFF));
+    }
+
+    // Hands a text, or its piece `piece` (of `pieces`; 0 for a text read whole), to the
+    // workers, once few enough wait to be printed. Without a job it stands for an input with
+    // nothing to read, whose end is printed in its turn.
+    void queueText(const std::string &name, std::FILE *stream, std::shared_ptr<PiecedFile> file,
+                   std::uint64_t piece, std::uint64_t pieces, std::function<FoundText()> job)
+    {
+        if (!texts_)
+            texts_ = std::make_unique<WorkerPool>(jobs_);
+        // Pieces differ in how long they take: the more wait their turn, the less the slow
+        // ones hold the others up, but the more waits where each holds its every mention.
+        const bool holdsLittle = keeping_.needs != Needs::Every;
+        printTexts((holdsLittle ? 8 : 2) * std::size_t{jobs_} - 1);
+        PendingText pending{name, stream, std::move(file), piece, pieces, {}};
+        if (job) {
+            pending.found = texts_->add(std::move(job));
+        } else {
+            std::promise<FoundText> nothing;
+            nothing.set_value({});
+            pending.found = nothing.get_future();
+        }
+        pending_.push_back(std::move(pending));
+    }
+
+    // Prints the texts queued first until only `left` are pending.
+    void printTexts(std::size_t left)
+    {
+        while (pending_.size() > left) {
+            PendingText text = std::move(pending_.front());
+            pending_.pop_front();
+            if (stopped() && text.file)
+                text.file->cancel();
+            FoundText found = text.found.get(); // the worker is done with the stream now
+            if (!stopped())
+                printText(text, found);
+            const bool last = text.pieces == 0 || text.piece + 1 == text.pieces;
+            if (last && text.stream)
+                std::fclose(text.stream);
+            if (last && !stopped())
+                printer_->endInput(text.name);
+            readOn();
+        }
+    }
+
+    void printText(const PendingText &text, const FoundText &found)
+    {
+        if (text.pieces == 0 || text.piece == 0) {
+            skipInput_ = false;
+            piecesPlace_ = {};
+            piecesAbandoned_ = false;
+        }
+        if (piecesAbandoned_)
+            return;
+        if (text.pieces > 0 && !found.readAsTheText) {
+            // A piece read in another charset: the charset of the lines after it depends on
+            // the lines before, so the text is read again from its start, one line after
+            // another, printing the mentions after the lines printed already.
+            text.file->cancel();
+            piecesAbandoned_ = true;
+            scanText(
+                text.name,
+                [&](scan::TextScanner &scanner) {
+                    return readAgain(*text.file, 0, text.file->size, scanner);
+                },
+                &piecesPlace_);
+            return;
+        }
+        if (!found.complete) {
+            // Too many mentions to keep: scanned again here, printed as they are found.
+            const std::uint64_t end = text.pieces > 0 ? found.end : text.file->size;
+            scanText(
+                text.name,
+                [&](scan::TextScanner &scanner) {
+                    return readAgain(*text.file, found.start, end, scanner);
+                },
+                nullptr, &piecesPlace_);
+            piecesPlace_ = piecesPlace_.then(found.place);
+            return;
+        }
+        if (found.printedAhead && printer_->printed(found.output) == Next::Stop)
+            stop_ = true;
+        if (keeping_.needs == Needs::Count)
+            printer_->counted(found.count);
+        std::string code;
+        for (const FoundMention &mention : found.mentions) {
+            if (skipInput_ || stop_)
+                break;
+            deliver(ToPrint(found, mention, text.name, piecesPlace_, withCharset_, code));
+        }
+        piecesPlace_ = piecesPlace_.then(found.place);
+        if (found.error) {
+            if (text.file)
+                text.file->cancel();
+            piecesAbandoned_ = text.pieces > 0;
+            complain(Fill(tr("%s: cannot be read: %s"), {text.name, std::strerror(found.error)}));
+            unreadable_ = true;
+        }
+    }
+
+    // Reads the bytes [from, to) of a text again, into one scanner.
+    bool readAgain(const PiecedFile &file, std::uint64_t from, std::uint64_t to,
+                   scan::TextScanner &scanner)
+    {
+        std::vector<unsigned char> buffer(kReadSize);
+        for (std::uint64_t at = from; at < to;) {
+            const long long got =
+                ReadAt(file.stream, file.start + at, buffer.data(),
+                       static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)));
+            if (got <= 0) {
+                const int error = got < 0 ? errno : EIO;
+                scanner.finish();
+                errno = error;
+                return false;
+            }
+            scanner.feed({buffer.data(), static_cast<std::size_t>(got)});
+            at += static_cast<std::uint64_t>(got);
+            if (!readOn())
+                return true;
+        }
+        scanner.finish();
+        return true;
     }
 
     // Hands one mention to the printer and keeps what it answers for the rest of the scan.
@@ -349,23 +565,36 @@ private:
         return true;
     }
 
-    // A text: lines and columns, in the charset the bytes choose or --encoding names.
-    // `head`: its first bytes, read already.
-    void scanText(std::FILE *stream, const std::string &name, std::span<const unsigned char> head)
+    // A text: lines and columns, in the charset the bytes choose or --encoding names, read
+    // into the scanner by `read` (false on a read error, with errno set). With `printedTo`, the
+    // mentions before that place are printed already; with `at`, the bytes read start there.
+    void scanText(const std::string &name, const std::function<bool(scan::TextScanner &)> &read,
+                  const scan::PiecePlace *printedTo = nullptr, const scan::PiecePlace *at = nullptr)
     {
         std::string charset;
         scan::TextScanner *reading = nullptr;
         const auto onMention = [&](const scan::Mention &mention) {
             if (skipInput_ || stop_)
                 return;
-            const std::string text = scan::ToUtf8(mention.text);
-            const std::string code = mention.code.text();
+            // A mention starts in one piece: before the place, it is before its first character.
+            if (printedTo &&
+                (mention.line <= printedTo->lines ||
+                 (mention.line == printedTo->lines + 1 && mention.column <= printedTo->columns)))
+                return;
+            // Most mentions name a record; summaries and reports print no text.
+            const std::string text =
+                keeping_.needs == Needs::Every ? scan::ToUtf8(mention.text) : std::string();
+            const std::string code = mention.record ? std::string() : mention.code.text();
             if (withCharset_)
                 charset = reading->charset();
             MentionOut out{};
             out.file = name;
             out.line = mention.line;
             out.column = mention.column;
+            if (at) {
+                out.column = *out.column + (mention.line == 1 ? at->columns : 0);
+                out.line = at->lines + mention.line;
+            }
             out.text = text;
             out.record = mention.record;
             // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
@@ -377,16 +606,18 @@ private:
         scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr,
                                   encoding ? *encoding : std::string());
         reading = &scanner;
-        if (!ScanStream(
-                stream, scanner, kReadSize, [this] { return readOn(); }, head))
-            unreadableInput(name, errno);
+        if (!read(scanner)) {
+            const int error = errno;
+            complain(Fill(tr("%s: cannot be read: %s"), {name, std::strerror(error)}));
+            unreadable_ = true;
+        }
     }
 
     // A picture: boxes and confidences, read by one of the reader's threads.
     void queuePicture(const std::string &name, std::vector<unsigned char> bytes)
     {
         if (!pictures_) {
-            const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+            const unsigned cores = AvailableCores();
             pictures_ = std::make_unique<PictureReader>(options_.jobs ? options_.jobs : cores);
         }
         if (pictures_->full())
@@ -438,6 +669,14 @@ private:
     Output &out_;
     std::unique_ptr<MentionPrinter> printer_;
     std::unique_ptr<PictureReader> pictures_;
+    unsigned jobs_ = 1;
+    bool parallel_ = false;
+    Keeping keeping_; // what the workers keep of the texts they scan
+    std::deque<PendingText> pending_;
+    // Declared after what its workers read (the pending texts' files): destroyed before them.
+    std::unique_ptr<WorkerPool> texts_;
+    scan::PiecePlace piecesPlace_; // of the text being printed, where its next piece starts
+    bool piecesAbandoned_ = false; // its pieces are read again, or could not be read
     bool unreadable_ = false;
     bool unclear_ = false;   // a picture gave nothing, too unclear to read
     bool stop_ = false;      // nothing more is needed (-q, or the output has gone)

@@ -401,7 +401,7 @@ std::string HelpText(Command command)
                   "  -q, --quiet           print nothing; stop at the first mention\n"
                   "  -0, --null            a NUL after each file name (with -c, -l, grep)\n"
                   "  -r, --recursive       read folders, skipping hidden and binary files\n"
-                  "  -j, --jobs N          read N pictures at once (default: one per core)\n"
+                  "  -j, --jobs N          read N files at once (default: one per core)\n"
                   "  -h, --help            this help\n"
                   "\n"
                   "A FILE may be a photo of a label (PNG, JPEG, TIFF, WebP, BMP or GIF).\n"

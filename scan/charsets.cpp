@@ -15,10 +15,57 @@ constexpr ByteCharset kCharsets[] = {
 };
 static_assert(std::size(kCharsets) == kByteCharsetCount);
 
-class ByteConverter final : public Converter
+constexpr ByteUtf8Table utf8Table(const ByteCharset &charset)
+{
+    ByteUtf8Table table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const char32_t c = b < 0x80 ? b : charset.upper[b - 0x80];
+        auto &utf8 = table[b];
+        if (c < 0x80) {
+            utf8 = {static_cast<unsigned char>(c), 0, 0, 1};
+        } else if (c < 0x800) {
+            utf8 = {static_cast<unsigned char>(0xC0 | (c >> 6)),
+                    static_cast<unsigned char>(0x80 | (c & 0x3F)), 0, 2};
+        } else {
+            utf8 = {static_cast<unsigned char>(0xE0 | (c >> 12)),
+                    static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)),
+                    static_cast<unsigned char>(0x80 | (c & 0x3F)), 3};
+        }
+    }
+    return table;
+}
+
+constexpr std::array<ByteUtf8Table, kByteCharsetCount> kUtf8Tables = [] {
+    std::array<ByteUtf8Table, kByteCharsetCount> tables{};
+    for (std::size_t k = 0; k < kByteCharsetCount; ++k)
+        tables[k] = utf8Table(kCharsets[k]);
+    return tables;
+}();
+
+// Every table's characters lie in the Basic Multilingual Plane, three bytes at most.
+static_assert([] {
+    for (const ByteCharset &charset : kCharsets)
+        for (const char32_t c : charset.upper)
+            if (c >= 0x10000 || (c >= 0xD800 && c <= 0xDFFF))
+                return false;
+    return true;
+}());
+
+class ByteConverter final : public Converter, Utf8Writer
 {
 public:
-    explicit ByteConverter(const ByteCharset &charset) : charset_(charset) {}
+    explicit ByteConverter(const ByteCharset &charset)
+        : charset_(charset), utf8_(Utf8TableOf(charset))
+    {}
+
+    Utf8Writer *utf8Writer() override { return this; }
+
+    std::size_t writeUtf8(std::span<const unsigned char> in, ByteBuffer &out, bool) override
+    {
+        unsigned char *start = out.room(ByteUtf8Room(in.size()));
+        out.grow(static_cast<std::size_t>(ByteCharsetToUtf8(utf8_, in, start) - start));
+        return in.size();
+    }
 
     Result convert(std::span<const unsigned char> in, std::span<char32_t> out, bool) override
     {
@@ -30,27 +77,43 @@ public:
 
 private:
     const ByteCharset &charset_;
+    const ByteUtf8Table &utf8_;
 };
 
-class Utf16MarkedConverter final : public Converter
+class Utf16MarkedConverter final : public Converter, Utf8Writer
 {
 public:
+    Utf8Writer *utf8Writer() override { return this; }
+
+    std::size_t writeUtf8(std::span<const unsigned char> in, ByteBuffer &out, bool end) override
+    {
+        const std::size_t mark = choose(in, end);
+        if (!chosen_)
+            return 0;
+        return mark + chosen_->utf8Writer()->writeUtf8(in.subspan(mark), out, end);
+    }
+
     Result convert(std::span<const unsigned char> in, std::span<char32_t> out, bool end) override
     {
-        std::size_t mark = 0;
-        if (!chosen_) {
-            if (in.size() < 2 && !end)
-                return {0, 0};
-            const bool little = in.size() >= 2 && in[0] == 0xFF && in[1] == 0xFE;
-            const bool big = in.size() >= 2 && in[0] == 0xFE && in[1] == 0xFF;
-            chosen_ = MakeUtf16Converter(little ? std::endian::little : std::endian::big);
-            mark = little || big ? 2 : 0;
-        }
+        const std::size_t mark = choose(in, end);
+        if (!chosen_)
+            return {0, 0};
         const Result result = chosen_->convert(in.subspan(mark), out, end);
         return {result.consumed + mark, result.produced};
     }
 
 private:
+    // Chooses the byte order at the start; returns the bytes of its mark.
+    std::size_t choose(std::span<const unsigned char> in, bool end)
+    {
+        if (chosen_ || (in.size() < 2 && !end))
+            return 0;
+        const bool little = in.size() >= 2 && in[0] == 0xFF && in[1] == 0xFE;
+        const bool big = in.size() >= 2 && in[0] == 0xFE && in[1] == 0xFF;
+        chosen_ = MakeUtf16Converter(little ? std::endian::little : std::endian::big);
+        return little || big ? 2 : 0;
+    }
+
     std::unique_ptr<Converter> chosen_;
 };
 
@@ -166,6 +229,11 @@ std::span<const ByteCharset> ByteCharsets()
 std::unique_ptr<Converter> MakeByteConverter(const ByteCharset &charset)
 {
     return std::make_unique<ByteConverter>(charset);
+}
+
+const ByteUtf8Table &Utf8TableOf(const ByteCharset &charset)
+{
+    return kUtf8Tables[static_cast<std::size_t>(&charset - kCharsets)];
 }
 
 std::unique_ptr<Converter> MakeUtf16MarkedConverter()

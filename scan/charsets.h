@@ -8,6 +8,7 @@
 #pragma once
 
 #include "converter.h"
+#include "transcode.h"
 
 #include <array>
 #include <cstddef>
@@ -30,6 +31,9 @@ inline constexpr std::size_t kByteCharsetCount = 5;
 std::span<const ByteCharset> ByteCharsets();
 
 std::unique_ptr<Converter> MakeByteConverter(const ByteCharset &charset);
+
+// The UTF-8 of each byte of one of ByteCharsets().
+const ByteUtf8Table &Utf8TableOf(const ByteCharset &charset);
 
 // UTF-16 named without its byte order: a byte-order mark at the start decides (and is not a
 // character); without one, big-endian, as iconv reads it.

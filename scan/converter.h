@@ -20,6 +20,19 @@ inline constexpr char32_t kReplacement = U'\uFFFD';
 // A converter may leave at most this many bytes of an unfinished character unconsumed.
 inline constexpr std::size_t kMaxPendingBytes = 16;
 
+class ByteBuffer;
+
+// The converters of the charsets the program reads itself (charsets.h, utf8.h, utf16.h) also
+// write UTF-8, for the scan on bytes to take: the characters convert() gives, each as UTF-8.
+class Utf8Writer
+{
+public:
+    virtual ~Utf8Writer() = default;
+    // Appends the UTF-8 of the characters at the start of `in` to `out` and returns how many
+    // bytes it took; it leaves bytes and replaces them as convert() does.
+    virtual std::size_t writeUtf8(std::span<const unsigned char> in, ByteBuffer &out, bool end) = 0;
+};
+
 class Converter
 {
 public:
@@ -44,6 +57,10 @@ public:
     // `out` always has room for at least 64 code points.
     virtual Result convert(std::span<const unsigned char> in, std::span<char32_t> out,
                            bool end) = 0;
+
+    // This converter's UTF-8 writer, sharing its state; nullptr for the platform's converters.
+    // A conversion goes through one or the other, not both.
+    virtual Utf8Writer *utf8Writer() { return nullptr; }
 };
 
 // A converter for an encoding named as iconv names it ("CP1251", "windows-1251", "KOI8-R",

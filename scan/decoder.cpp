@@ -2,6 +2,7 @@
 #include "decoder.h"
 
 #include "simd_blocks.h"
+#include "transcode.h"
 #include "utf16.h"
 #include "utf8.h"
 
@@ -64,6 +65,13 @@ Decoder::Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced,
     }
 }
 
+void Decoder::setUtf8Sink(Utf8Sink *direct)
+{
+    utf8Sink_ = direct;
+    if (decided_ && !lines_) // forced
+        direct_ = converter_->utf8Writer() ? direct : nullptr;
+}
+
 std::string Decoder::charset() const
 {
     if (!decided_)
@@ -81,12 +89,12 @@ void Decoder::feed(std::span<const unsigned char> bytes)
     if (!decided_) {
         head_.insert(head_.end(), bytes.begin(), bytes.end());
         start(false);
-        return;
-    }
-    if (lines_)
+    } else if (lines_) {
         feedLines(bytes, false);
-    else
+    } else {
         convert(bytes, false);
+    }
+    flush();
 }
 
 void Decoder::finish()
@@ -97,14 +105,39 @@ void Decoder::finish()
         feedLines({}, true);
     else
         convert({}, true);
+    flush();
     if (direct_)
         direct_->take({}, true);
+}
+
+void Decoder::flush()
+{
+    if (!direct_ || out_.size() == 0)
+        return;
+    if (!direct_->take(out_.bytes(), false))
+        endDirect(); // not to be: what the decoder writes is valid UTF-8
+    out_.clear();
+}
+
+void Decoder::wrote(std::size_t from)
+{
+    if (first_ && out_.size() > from) {
+        first_ = false;
+        // A byte-order mark, not a character of the text, as handOn() has it.
+        if (startsWith(out_.bytes().subspan(from), {0xEF, 0xBB, 0xBF})) {
+            std::memmove(out_.data() + from, out_.data() + from + 3, out_.size() - from - 3);
+            out_.shrinkTo(out_.size() - 3);
+        }
+    }
+    if (out_.size() >= kWindow)
+        flush();
 }
 
 bool Decoder::takeDirect(std::span<const unsigned char> text)
 {
     if (!direct_)
         return false;
+    flush();
     utf8Lines_ = utf8Lines_ ||
                  std::any_of(text.begin(), text.end(), [](unsigned char b) { return b >= 0x80; });
     // The scan on bytes is handed no byte-order mark, as handOn() hands on none.
@@ -169,7 +202,7 @@ void Decoder::start(bool end)
         }
     }
     decided_ = true;
-    if (lines_)
+    if (lines_ || converter_->utf8Writer())
         direct_ = utf8Sink_;
     std::vector<unsigned char> taken;
     taken.swap(head_);
@@ -184,7 +217,10 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 {
     while (!bytes.empty()) {
         if (line_.empty()) {
-            if (const std::size_t lines = decodeUtf8Lines(bytes)) {
+            // Once an 8-bit line has come, every line is written to the scan on bytes; before,
+            // the UTF-8 lines go to it as they are, unwritten.
+            if (const std::size_t lines =
+                    direct_ && byteCharset_ ? writeLines(bytes) : decodeUtf8Lines(bytes)) {
                 bytes = bytes.subspan(lines);
                 continue;
             }
@@ -239,24 +275,76 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
         line_.assign(line.end() - static_cast<long>(carried), line.end());
         return;
     }
-    if (byteLines_ < kWindow) {
-        guess_.add(line);
-        byteLines_ += line.size();
-        const ByteCharset &best = guess_.best();
-        if (&best != byteCharset_) {
-            byteCharset_ = &best;
-            byte_ = MakeByteConverter(best);
-        }
-    }
+    chooseByteCharset(line);
     if (direct_)
-        endDirect(); // an 8-bit line: the rest is scanned as code points
-    run(*byte_, line, end);
+        writeByteLine(line);
+    else
+        run(*byte_, line, end);
+}
+
+void Decoder::chooseByteCharset(std::span<const unsigned char> line)
+{
+    if (byteLines_ >= kWindow)
+        return;
+    guess_.add(line);
+    byteLines_ += line.size();
+    const ByteCharset &best = guess_.best();
+    if (&best != byteCharset_) {
+        // The mentions the lines before decide are reported with the charset they were read
+        // in, as charset() tells it while they are reported.
+        flush();
+        byteCharset_ = &best;
+        byteUtf8_ = &Utf8TableOf(best);
+        byte_ = MakeByteConverter(best);
+    }
+}
+
+void Decoder::writeByteLine(std::span<const unsigned char> line)
+{
+    const std::size_t from = out_.size();
+    unsigned char *start = out_.room(ByteUtf8Room(line.size()));
+    out_.grow(static_cast<std::size_t>(ByteCharsetToUtf8(*byteUtf8_, line, start) - start));
+    wrote(from);
+}
+
+std::size_t Decoder::writeLines(std::span<const unsigned char> bytes)
+{
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        // A line is whole here when its end is among the next kWindow - 1 bytes; a longer one
+        // is decided in pieces (feedLines()).
+        const auto rest = bytes.subspan(at, std::min(bytes.size() - at, kWindow - 1));
+        bool nonAscii = false;
+        const std::size_t lineEnd = FindLineEnd(rest, nonAscii);
+        if (lineEnd == rest.size())
+            break;
+        const auto line = rest.first(lineEnd + 1);
+        if (!nonAscii || ValidUtf8Prefix(line) == line.size()) {
+            if (nonAscii && !utf8Lines_) {
+                flush(); // as above: the lines before were no UTF-8 beyond ASCII
+                utf8Lines_ = true;
+            }
+            const std::size_t from = out_.size();
+            std::memcpy(out_.room(line.size()), line.data(), line.size());
+            out_.grow(line.size());
+            wrote(from);
+        } else {
+            chooseByteCharset(line);
+            writeByteLine(line);
+        }
+        at += line.size();
+        if (!direct_)
+            break; // the scan on bytes refused: the next lines as code points
+    }
+    return at;
 }
 
 std::size_t Decoder::decodeUtf8Lines(std::span<const unsigned char> bytes)
 {
-    if (direct_ && !first_)
+    if (direct_ && !first_) {
+        flush();
         return direct_->takeLines(bytes, utf8Lines_);
+    }
     if (direct_) {
         // The scan on bytes takes the whole lines before the first byte that is not UTF-8 (the
         // first of them after a look for a byte-order mark).
@@ -302,7 +390,8 @@ void Decoder::convert(std::span<const unsigned char> bytes, bool end)
         std::vector<unsigned char> joined;
         joined.swap(pending_);
         joined.insert(joined.end(), bytes.begin(), bytes.begin() + static_cast<long>(taken));
-        const std::size_t left = run(*converter_, joined, end && taken == bytes.size());
+        const std::size_t left = direct_ ? write(joined, end && taken == bytes.size())
+                                         : run(*converter_, joined, end && taken == bytes.size());
         if (left > taken) {
             // Every new byte went in and the character is still unfinished.
             pending_.assign(joined.end() - static_cast<long>(left), joined.end());
@@ -310,7 +399,7 @@ void Decoder::convert(std::span<const unsigned char> bytes, bool end)
         }
         bytes = bytes.subspan(taken - left);
     }
-    const std::size_t left = run(*converter_, bytes, end);
+    const std::size_t left = direct_ ? write(bytes, end) : run(*converter_, bytes, end);
     pending_.assign(bytes.end() - static_cast<long>(left), bytes.end());
 }
 
@@ -324,6 +413,24 @@ void Decoder::handOn(std::span<char32_t> space, std::size_t count)
         }
     }
     sink_.commit(count);
+}
+
+std::size_t Decoder::write(std::span<const unsigned char> bytes, bool end)
+{
+    // In pieces, so that what waits for the scan stays small however much comes at once.
+    Utf8Writer &writer = *converter_->utf8Writer();
+    for (;;) {
+        const bool last = bytes.size() <= kWindow;
+        const std::size_t from = out_.size();
+        const std::size_t taken =
+            writer.writeUtf8(bytes.first(std::min(bytes.size(), kWindow)), out_, end && last);
+        wrote(from);
+        bytes = bytes.subspan(taken);
+        if (!direct_)
+            return run(*converter_, bytes, end); // the scan on bytes refused
+        if (last || taken == 0)
+            return bytes.size();
+    }
 }
 
 std::size_t Decoder::run(Converter &converter, std::span<const unsigned char> bytes, bool end)

@@ -8,6 +8,11 @@
 // 8-bit Cyrillic charset (charsets.h) that the 8-bit lines so far read best in, chosen anew
 // with each such line until 64 KiB of them have decided it. A line longer than 64 KiB is
 // decided in pieces of 64 KiB. Memory is bounded: at most 64 KiB wait for a decision.
+//
+// The charsets it reads itself (UTF-8, UTF-16, the 8-bit tables of charsets.h) go to the scan
+// on bytes (Utf8Sink) as UTF-8, one character for each the code points would have: UTF-8 lines
+// as they are, the others written as UTF-8 (transcode.h). Only the platform's converters hand
+// on code points when there is a Utf8Sink.
 #pragma once
 
 #include "charsets.h"
@@ -61,8 +66,9 @@ public:
     explicit Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced = nullptr,
                      std::string_view forcedName = {});
 
-    // The UTF-8 lines go to `direct` as bytes, up to the first line that is not UTF-8.
-    void setUtf8Sink(Utf8Sink *direct) { utf8Sink_ = direct; }
+    // The text goes to `direct` as UTF-8 when the charset is one the decoder writes as UTF-8
+    // itself; nullptr: always as code points. Only before the first feed.
+    void setUtf8Sink(Utf8Sink *direct);
 
     void feed(std::span<const unsigned char> bytes);
     // The input has ended: whatever is unfinished becomes a replacement character.
@@ -86,6 +92,8 @@ private:
     void convert(std::span<const unsigned char> bytes, bool end);
     // Converts as far as the bytes go; returns how many at their end wait for more.
     std::size_t run(Converter &converter, std::span<const unsigned char> bytes, bool end);
+    // The same through the whole-text converter's UTF-8 writer, into out_.
+    std::size_t write(std::span<const unsigned char> bytes, bool end);
 
     CodePointSink &sink_;
     std::string name_;                     // of the forced or UTF-16 encoding
@@ -97,16 +105,31 @@ private:
     std::size_t headSearched_ = 0;       // of head_, searched for the first line's end
     std::vector<unsigned char> pending_; // an unfinished character from the last piece
     Utf8Sink *utf8Sink_ = nullptr;
-    Utf8Sink *direct_ = nullptr; // utf8Sink_ while the lines are UTF-8
+    Utf8Sink *direct_ = nullptr; // utf8Sink_ while the text goes to it as UTF-8
     // Hands whole UTF-8 lines to direct_; false when there is none.
     bool takeDirect(std::span<const unsigned char> text);
     // The UTF-8 bytes direct_ took and did not scan, decoded from here on.
     void endDirect();
+    // UTF-8 written for direct_, handed on at the end of each feed (or sooner when it grows):
+    // the scan on bytes costs less in few large takes than in a take a line.
+    ByteBuffer out_;
+    // Hands out_ on to direct_.
+    void flush();
+    // Bytes were written to out_ from `from` on: a byte-order mark at the start goes, and a
+    // full out_ is handed on.
+    void wrote(std::size_t from);
+    // Whole lines from the start of the bytes, once an 8-bit line has come, written to out_;
+    // returns their length (0 at a line not whole in the bytes, or of 64 KiB or more).
+    std::size_t writeLines(std::span<const unsigned char> bytes);
+    // An 8-bit line: the charset chosen with it, as decodeLine() chooses.
+    void chooseByteCharset(std::span<const unsigned char> line);
+    void writeByteLine(std::span<const unsigned char> line);
     // Line by line: the line so far, the converters, and what the 8-bit lines chose.
     std::vector<unsigned char> line_;
     std::unique_ptr<Converter> utf8_;
     std::unique_ptr<Converter> byte_;
     const ByteCharset *byteCharset_ = nullptr;
+    const ByteUtf8Table *byteUtf8_ = nullptr; // byteCharset_'s
     CharsetGuess guess_;
     std::size_t byteLines_ = 0; // bytes of 8-bit lines seen
     bool utf8Lines_ = false;    // a line with UTF-8 beyond ASCII came

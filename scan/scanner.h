@@ -73,8 +73,9 @@ private:
 
 class Utf8Scanner;
 
-// Decoder and scanners together: bytes in, mentions out. UTF-8 is scanned on its bytes
-// (utf8_scanner.h), every other charset decoded and scanned as code points.
+// Decoder and scanners together: bytes in, mentions out. UTF-8, UTF-16 and the 8-bit Cyrillic
+// charsets are scanned on UTF-8 bytes (utf8_scanner.h), the others the platform's converter
+// reads decoded and scanned as code points.
 class TextScanner
 {
 public:
@@ -86,8 +87,8 @@ public:
     ~TextScanner();
     TextScanner(const TextScanner &) = delete;
     TextScanner &operator=(const TextScanner &) = delete;
-    // UTF-8 is decoded whole and scanned as code points, as every other charset is: the
-    // reference the byte scanner is tested against. Only before the first feed.
+    // Every charset is decoded whole and scanned as code points: the reference the byte
+    // scanner is tested against. Only before the first feed.
     void decodeEverything() { decoder_.setUtf8Sink(nullptr); }
     // Decodes and scans the bytes; the mentions they complete are reported before it returns.
     void feed(std::span<const unsigned char> bytes) { decoder_.feed(bytes); }

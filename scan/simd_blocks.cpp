@@ -16,14 +16,14 @@ std::vector<BlockKernel> detectKernels()
 #if defined(__x86_64__) || defined(_M_X64)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512bw"))
-        kernels.push_back({"avx512", ClassifyBlockAvx512});
+        kernels.push_back({"avx512", ClassifyBlocksAvx512});
     if (__builtin_cpu_supports("avx2"))
-        kernels.push_back({"avx2", ClassifyBlockAvx2});
-    kernels.push_back({"sse2", ClassifyBlockSse2}); // every x86-64 processor has it
+        kernels.push_back({"avx2", ClassifyBlocksAvx2});
+    kernels.push_back({"sse2", ClassifyBlocksSse2}); // every x86-64 processor has it
 #elif defined(__aarch64__)
-    kernels.push_back({"neon", ClassifyBlockNeon}); // every ARM64 processor has it
+    kernels.push_back({"neon", ClassifyBlocksNeon}); // every ARM64 processor has it
 #endif
-    kernels.push_back({"scalar", ClassifyBlockScalar});
+    kernels.push_back({"scalar", ClassifyBlocksScalar});
     return kernels;
 }
 
@@ -56,22 +56,22 @@ void SetActiveKernel(const BlockKernel &kernel)
     active() = kernel;
 }
 
-std::uint64_t ClassifyBytes(ClassifyBlock classify, const unsigned char *p, std::size_t length,
+std::uint64_t ClassifyBytes(ClassifyBlocks classify, const unsigned char *p, std::size_t length,
                             ByteMasks &masks)
 {
     if (length == kBlockBytes) {
-        classify(p, masks);
+        classify(p, 1, &masks);
         return ~std::uint64_t{0};
     }
     unsigned char padded[kBlockBytes] = {};
     std::memcpy(padded, p, length);
-    classify(padded, masks);
+    classify(padded, 1, &masks);
     return (std::uint64_t{1} << length) - 1;
 }
 
 std::size_t ValidUtf8Length(std::span<const unsigned char> bytes)
 {
-    const ClassifyBlock classify = active().classify;
+    const ClassifyBlocks classify = active().classify;
     // Each lead byte has its continuation bytes and no other byte is one; anything else (four-
     // byte characters, the leads E0 and ED whose second byte has a narrower range, bad bytes)
     // is left to the byte-by-byte reading.
@@ -116,6 +116,12 @@ void ClassifyBlockScalar(const unsigned char *block, ByteMasks &masks)
         set(masks.lead2, b >= 0xC2 && b <= 0xDF);
         set(masks.lead3, b >= 0xE1 && b <= 0xEF && b != 0xED);
     }
+}
+
+void ClassifyBlocksScalar(const unsigned char *blocks, std::size_t count, ByteMasks *masks)
+{
+    for (std::size_t n = 0; n < count; ++n)
+        ClassifyBlockScalar(blocks + n * kBlockBytes, masks[n]);
 }
 
 } // namespace korvena::scan

@@ -52,17 +52,18 @@ inline bool IsRegularUtf8(const ByteMasks &m, std::uint64_t valid, LeadsBefore &
     return irregular == 0 && m.continuation == (expected & valid);
 }
 
-using ClassifyBlock = void (*)(const unsigned char *block, ByteMasks &masks);
+// Classifies `count` blocks one after the other, masks[n] of the block at blocks + 64 n.
+using ClassifyBlocks = void (*)(const unsigned char *blocks, std::size_t count, ByteMasks *masks);
 
 struct BlockKernel
 {
     const char *name; // "avx512", "avx2", "sse2", "neon", "scalar"
-    ClassifyBlock classify;
+    ClassifyBlocks classify;
 };
 
 // Classifies the `length` (1 to 64) bytes at p, a short block as if zeros followed it; returns
 // the bits of the bytes there are.
-std::uint64_t ClassifyBytes(ClassifyBlock classify, const unsigned char *p, std::size_t length,
+std::uint64_t ClassifyBytes(ClassifyBlocks classify, const unsigned char *p, std::size_t length,
                             ByteMasks &masks);
 
 // The kernels this processor can run, fastest first; the scalar one is always last.
@@ -78,11 +79,12 @@ std::size_t ValidUtf8Length(std::span<const unsigned char> bytes);
 
 // The reference kernel, one byte at a time.
 void ClassifyBlockScalar(const unsigned char *block, ByteMasks &masks);
+void ClassifyBlocksScalar(const unsigned char *blocks, std::size_t count, ByteMasks *masks);
 
 // The instruction-set kernels, compiled where the compiler targets them.
-void ClassifyBlockSse2(const unsigned char *block, ByteMasks &masks);
-void ClassifyBlockAvx2(const unsigned char *block, ByteMasks &masks);
-void ClassifyBlockAvx512(const unsigned char *block, ByteMasks &masks);
-void ClassifyBlockNeon(const unsigned char *block, ByteMasks &masks);
+void ClassifyBlocksSse2(const unsigned char *blocks, std::size_t count, ByteMasks *masks);
+void ClassifyBlocksAvx2(const unsigned char *blocks, std::size_t count, ByteMasks *masks);
+void ClassifyBlocksAvx512(const unsigned char *blocks, std::size_t count, ByteMasks *masks);
+void ClassifyBlocksNeon(const unsigned char *blocks, std::size_t count, ByteMasks *masks);
 
 } // namespace korvena::scan

@@ -17,9 +17,9 @@ inline Vector load(const unsigned char *p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 }
-inline Vector splat(int b)
+inline Vector add(Vector a, Vector b)
 {
-    return _mm256_set1_epi8(static_cast<char>(b));
+    return _mm256_add_epi8(a, b);
 }
 inline Vector subtract(Vector a, Vector b)
 {
@@ -37,9 +37,9 @@ inline Mask equal(Vector a, Vector b)
 {
     return _mm256_cmpeq_epi8(a, b);
 }
-inline Mask below(Vector a, unsigned char limit)
+inline Mask atMost(Vector a, Vector limit)
 {
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(a, splat(limit)), a);
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(a, limit), a);
 }
 inline Mask orMask(Mask a, Mask b)
 {
@@ -49,14 +49,18 @@ inline std::uint64_t bits(Mask m)
 {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m)));
 }
+inline std::uint64_t topBits(Vector v)
+{
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(v)));
+}
 
 #include "simd_blocks_x86.h"
 
 } // namespace
 
-void ClassifyBlockAvx2(const unsigned char *block, ByteMasks &masks)
+void ClassifyBlocksAvx2(const unsigned char *blocks, std::size_t count, ByteMasks *masks)
 {
-    classifyBlock(block, masks);
+    classifyBlocks(blocks, count, masks);
 }
 
 } // namespace korvena::scan

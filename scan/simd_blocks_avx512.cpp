@@ -18,9 +18,9 @@ inline Vector load(const unsigned char *p)
 {
     return _mm512_loadu_si512(p);
 }
-inline Vector splat(int b)
+inline Vector add(Vector a, Vector b)
 {
-    return _mm512_set1_epi8(static_cast<char>(b));
+    return _mm512_add_epi8(a, b);
 }
 inline Vector subtract(Vector a, Vector b)
 {
@@ -38,9 +38,9 @@ inline Mask equal(Vector a, Vector b)
 {
     return _mm512_cmpeq_epi8_mask(a, b);
 }
-inline Mask below(Vector a, unsigned char limit)
+inline Mask atMost(Vector a, Vector limit)
 {
-    return _mm512_cmple_epu8_mask(a, splat(limit));
+    return _mm512_cmple_epu8_mask(a, limit);
 }
 inline Mask orMask(Mask a, Mask b)
 {
@@ -50,14 +50,18 @@ inline std::uint64_t bits(Mask m)
 {
     return m;
 }
+inline std::uint64_t topBits(Vector v)
+{
+    return _mm512_movepi8_mask(v);
+}
 
 #include "simd_blocks_x86.h"
 
 } // namespace
 
-void ClassifyBlockAvx512(const unsigned char *block, ByteMasks &masks)
+void ClassifyBlocksAvx512(const unsigned char *blocks, std::size_t count, ByteMasks *masks)
 {
-    classifyBlock(block, masks);
+    classifyBlocks(blocks, count, masks);
 }
 
 } // namespace korvena::scan

@@ -24,9 +24,7 @@ inline uint8x16_t inRange(uint8x16_t v, unsigned char low, unsigned char high)
     return vcleq_u8(vsubq_u8(v, vdupq_n_u8(low)), vdupq_n_u8(high - low));
 }
 
-} // namespace
-
-void ClassifyBlockNeon(const unsigned char *block, ByteMasks &masks)
+void classifyBlock(const unsigned char *block, ByteMasks &masks)
 {
     masks = ByteMasks{};
     for (unsigned lane = 0; lane < 64; lane += 16) {
@@ -57,6 +55,14 @@ void ClassifyBlockNeon(const unsigned char *block, ByteMasks &masks)
         masks.lead3 |= (bits(inRange(v, 0xE1, 0xEF)) & ~bits(vceqq_u8(v, vdupq_n_u8(0xED))))
                        << lane;
     }
+}
+
+} // namespace
+
+void ClassifyBlocksNeon(const unsigned char *blocks, std::size_t count, ByteMasks *masks)
+{
+    for (std::size_t n = 0; n < count; ++n)
+        classifyBlock(blocks + n * kBlockBytes, masks[n]);
 }
 
 } // namespace korvena::scan

@@ -16,9 +16,9 @@ inline Vector load(const unsigned char *p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 }
-inline Vector splat(int b)
+inline Vector add(Vector a, Vector b)
 {
-    return _mm_set1_epi8(static_cast<char>(b));
+    return _mm_add_epi8(a, b);
 }
 inline Vector subtract(Vector a, Vector b)
 {
@@ -36,9 +36,9 @@ inline Mask equal(Vector a, Vector b)
 {
     return _mm_cmpeq_epi8(a, b);
 }
-inline Mask below(Vector a, unsigned char limit)
+inline Mask atMost(Vector a, Vector limit)
 {
-    return _mm_cmpeq_epi8(_mm_min_epu8(a, splat(limit)), a);
+    return _mm_cmpeq_epi8(_mm_min_epu8(a, limit), a);
 }
 inline Mask orMask(Mask a, Mask b)
 {
@@ -48,14 +48,18 @@ inline std::uint64_t bits(Mask m)
 {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
 }
+inline std::uint64_t topBits(Vector v)
+{
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+}
 
 #include "simd_blocks_x86.h"
 
 } // namespace
 
-void ClassifyBlockSse2(const unsigned char *block, ByteMasks &masks)
+void ClassifyBlocksSse2(const unsigned char *blocks, std::size_t count, ByteMasks *masks)
 {
-    classifyBlock(block, masks);
+    classifyBlocks(blocks, count, masks);
 }
 
 } // namespace korvena::scan

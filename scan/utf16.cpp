@@ -1,13 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "utf16.h"
 
+#include "transcode.h"
+
 namespace korvena::scan {
 namespace {
 
-class Utf16Converter final : public Converter
+class Utf16Converter final : public Converter, Utf8Writer
 {
 public:
     explicit Utf16Converter(std::endian order) : little_(order == std::endian::little) {}
+
+    Utf8Writer *utf8Writer() override { return this; }
+
+    std::size_t writeUtf8(std::span<const unsigned char> in, ByteBuffer &out, bool end) override
+    {
+        unsigned char *start = out.room(Utf16Utf8Room(in.size()));
+        const Utf16Written written = Utf16ToUtf8(in, little_, end, start);
+        out.grow(static_cast<std::size_t>(written.end - start));
+        return written.consumed;
+    }
 
     Result convert(std::span<const unsigned char> in, std::span<char32_t> out, bool end) override
     {

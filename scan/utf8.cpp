@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "utf8.h"
 
+#include "transcode.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -133,9 +135,34 @@ Converter::Result convertUtf8(std::span<const unsigned char> in, std::span<char3
     return {i, produced};
 }
 
-class Utf8Converter final : public Converter
+class Utf8Converter final : public Converter, Utf8Writer
 {
 public:
+    Utf8Writer *utf8Writer() override { return this; }
+
+    // The valid UTF-8 as it is, each byte that starts no character as U+FFFD's bytes.
+    std::size_t writeUtf8(std::span<const unsigned char> in, ByteBuffer &out, bool end) override
+    {
+        static constexpr unsigned char kReplacementUtf8[] = {0xEF, 0xBF, 0xBD};
+        std::size_t i = 0;
+        while (i < in.size()) {
+            const std::size_t valid = ValidUtf8Prefix(in.subspan(i));
+            if (valid != 0) {
+                std::memcpy(out.room(valid), in.data() + i, valid);
+                out.grow(valid);
+                i += valid;
+            }
+            if (i == in.size())
+                break;
+            const Utf8Char c = decode(in.data() + i, in.size() - i);
+            if (c.status == Utf8Char::Status::Unfinished && !end)
+                break; // the rest of the character comes with the next bytes
+            std::memcpy(out.room(3), kReplacementUtf8, 3);
+            out.grow(3);
+            ++i;
+        }
+        return i;
+    }
     Result convert(std::span<const unsigned char> in, std::span<char32_t> out, bool end) override
     {
         return convertUtf8<false>(in, out, end);

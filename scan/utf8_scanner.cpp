@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "utf8_scanner.h"
 
+#include "byte_rules.h"
 #include "classes.h"
 #include "rules.h"
 #include "simd_blocks.h"
 #include "utf8.h"
+#include "utf8_bytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -41,33 +43,19 @@ void smear(std::uint64_t &high, std::uint64_t &low)
     }
 }
 
-bool isContinuation(unsigned char b)
+#if defined(__x86_64__) || defined(_M_X64)
+// The counts of each block are popcounts: where the processor has the instruction, the passes
+// that count are compiled once more to use it (the baseline x86-64 has none, and counts bit by
+// bit).
+bool hasPopcnt()
 {
-    return (b & 0xC0) == 0x80;
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("popcnt") != 0;
+    }();
+    return has;
 }
-
-// The code point of a character already checked to be valid UTF-8 (DecodeUtf8 checked it):
-// only its value is left to take, from its `length` bytes.
-inline char32_t valueOf(const unsigned char *s, std::size_t length)
-{
-    switch (length) {
-    case 1:
-        return s[0];
-    case 2:
-        return static_cast<char32_t>(((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu));
-    case 3:
-        return static_cast<char32_t>(((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) |
-                                     (s[2] & 0x3Fu));
-    default:
-        return static_cast<char32_t>(((s[0] & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) |
-                                     ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu));
-    }
-}
-
-inline std::size_t lengthOf(unsigned char lead)
-{
-    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
+#endif
 
 } // namespace
 
@@ -78,7 +66,7 @@ Utf8Scanner::Utf8Scanner(const MentionScanner::Handler &handler, MentionScanner 
 inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(std::size_t from,
                                                                               std::size_t stop)
 {
-    const ClassifyBlock classifyBlock = ActiveKernel().classify;
+    const ClassifyBlocks kernel = ActiveKernel().classify;
     blocks_.clear();
     // What the blocks carry into the next: from the bytes before `from` for the first.
     std::uint64_t prefixEnds = 0; // the previous block's prefix ends
@@ -112,10 +100,22 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
     bool regular = true;
 
     ScanPosition at = position_;
-    ByteMasks m;
+    // The kernel classifies a few blocks a call; a short last block is padded.
+    constexpr std::size_t kChunk = 16;
+    ByteMasks chunk[kChunk];
+    std::size_t chunked = 0, next = 0;
     for (std::size_t block = from; block < stop; block += kBlockBytes) {
-        const std::uint64_t valid = ClassifyBytes(classifyBlock, buffer_.data() + block,
-                                                  std::min(kBlockBytes, stop - block), m);
+        std::uint64_t valid = ~std::uint64_t{0};
+        if (next == chunked) {
+            const std::size_t whole = std::min((stop - block) / kBlockBytes, kChunk);
+            next = 0;
+            chunked = whole ? whole : 1;
+            if (whole)
+                kernel(buffer_.data() + block, whole, chunk);
+            else
+                valid = ClassifyBytes(kernel, buffer_.data() + block, stop - block, chunk[0]);
+        }
+        const ByteMasks &m = chunk[next++];
 
         // UTF-8 of one to three bytes with no range to check after the lead: each lead has its
         // continuation bytes and no other byte is one. Anything else (four-byte characters,
@@ -146,14 +146,16 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
         const std::uint64_t reached = (sum & ~gap) | (afterPrefix & ~gap);
         carryBefore = overflow || overflowAgain;
         gapLeadBefore = m.gapLead;
-        // A full-width digit is led by EF, which leads spaces too: any prefix byte at most
-        // 16 bytes before it makes it a candidate.
-        std::uint64_t high = m.prefixEnd, low = prefixEnds;
-        smear(high, low);
-        const std::uint64_t near = (high << 1) | (low >> 63);
         const std::uint64_t runStart =
             m.nonZeroDigit & ~((m.digit << 1) | std::uint64_t{digitBefore});
-        counts.candidates = ((runStart & reached) | (m.wideLead & near)) & valid;
+        counts.candidates = runStart & reached & valid;
+        // A full-width digit is led by EF, which leads spaces too: any prefix byte at most
+        // 16 bytes before it makes it a candidate.
+        if (m.wideLead) {
+            std::uint64_t high = m.prefixEnd, low = prefixEnds;
+            smear(high, low);
+            counts.candidates |= m.wideLead & ((high << 1) | (low >> 63)) & valid;
+        }
         blocks_.push_back(counts);
 
         prefixEnds = m.prefixEnd;
@@ -175,8 +177,6 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
 }
 
 #if defined(__x86_64__) || defined(_M_X64)
-// The counts of each block are popcounts: where the processor has the instruction, the pass is
-// compiled once more to use it (the baseline x86-64 has none, and counts bit by bit).
 __attribute__((target("popcnt"))) std::size_t Utf8Scanner::classifyWithPopcnt(std::size_t from,
                                                                               std::size_t stop)
 {
@@ -185,11 +185,7 @@ __attribute__((target("popcnt"))) std::size_t Utf8Scanner::classifyWithPopcnt(st
 
 std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
 {
-    static const bool popcnt = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("popcnt") != 0;
-    }();
-    return popcnt ? classifyWithPopcnt(from, stop) : classifyBlocks(from, stop);
+    return hasPopcnt() ? classifyWithPopcnt(from, stop) : classifyBlocks(from, stop);
 }
 #else
 std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
@@ -198,7 +194,7 @@ std::size_t Utf8Scanner::classify(std::size_t from, std::size_t stop)
 }
 #endif
 
-ScanPosition Utf8Scanner::positionAt(std::size_t at) const
+inline __attribute__((always_inline)) ScanPosition Utf8Scanner::positionIn(std::size_t at) const
 {
     const std::size_t offset = at - scanned_;
     const std::size_t block = offset / kBlockBytes;
@@ -218,6 +214,23 @@ ScanPosition Utf8Scanner::positionAt(std::size_t at) const
     return position;
 }
 
+#if defined(__x86_64__) || defined(_M_X64)
+__attribute__((target("popcnt"))) ScanPosition Utf8Scanner::positionWithPopcnt(std::size_t at) const
+{
+    return positionIn(at);
+}
+
+ScanPosition Utf8Scanner::positionAt(std::size_t at) const
+{
+    return hasPopcnt() ? positionWithPopcnt(at) : positionIn(at);
+}
+#else
+ScanPosition Utf8Scanner::positionAt(std::size_t at) const
+{
+    return positionIn(at);
+}
+#endif
+
 namespace {
 
 // Whether the bytes [from, to) are all ASCII, eight at a time.
@@ -236,8 +249,41 @@ bool allAscii(const unsigned char *from, const unsigned char *to)
 
 } // namespace
 
+void Utf8Scanner::report(std::size_t prefix, std::size_t after, MentionCode code,
+                         std::u32string_view text)
+{
+    const ScanPosition position = positionAt(prefix);
+    handler_(Mention{code, ResolveMention(code), position.line,
+                     position.index - position.lineStart + 1, text});
+    taken_ = bufferBase_ + after;
+}
+
 bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std::size_t &held)
 {
+    const unsigned char *bytes = buffer_.data();
+    // Most candidates are decided on the bytes; the rest are decoded for the rules.
+    if (ConfirmsOnBytes()) {
+        const ByteConfirmed quick = ConfirmOnBytes(bytes, stop, at);
+        if (quick.verdict == ByteConfirmed::Verdict::No)
+            return true;
+        if (quick.verdict == ByteConfirmed::Verdict::Mention) {
+            if (bufferBase_ + quick.prefix < taken_)
+                return true;
+            char32_t text[kReach];
+            std::size_t length = 0;
+            for (std::size_t p = quick.prefix; p < quick.end; ++length) {
+                if (bytes[p] < 0x80) {
+                    text[length] = bytes[p++];
+                    continue;
+                }
+                const std::size_t n = CharacterLength(bytes[p]);
+                text[length] = CharacterValue(bytes + p, n);
+                p += n;
+            }
+            report(quick.prefix, quick.end, quick.code, {text, length});
+            return true;
+        }
+    }
     // local[0, kBefore) the code points before the candidate (spaces before the text's start),
     // local[kBefore, fill) the candidate and what follows it; offsetOf(k) is where local[k]
     // starts in buffer_, SIZE_MAX for the spaces.
@@ -249,7 +295,6 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
     constexpr std::size_t kNearAfter = kAfter / 2;
     char32_t local[kBefore + kAfter];
     std::size_t offsets[kBefore + kAfter + 1];
-    const unsigned char *bytes = buffer_.data();
 
     // Most candidates stand among ASCII: then each byte near the candidate is its code point,
     // at its own offset, read straight from the bytes; local[asciiFirst, asciiLast] so read.
@@ -278,9 +323,9 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
             if (bytes[start] < 0x80) {
                 local[k] = bytes[start];
             } else {
-                while (isContinuation(bytes[start]))
+                while (IsContinuationByte(bytes[start]))
                     --start;
-                local[k] = valueOf(bytes + start, p - start);
+                local[k] = CharacterValue(bytes + start, p - start);
             }
             offsets[k] = start;
             p = start;
@@ -323,8 +368,8 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
     std::size_t fill = kBefore;
     const auto decodeForward = [&](std::size_t to) {
         while (fill < to && p < stop) {
-            const std::size_t length = lengthOf(bytes[p]);
-            local[fill] = valueOf(bytes + p, length);
+            const std::size_t length = CharacterLength(bytes[p]);
+            local[fill] = CharacterValue(bytes + p, length);
             offsets[fill++] = p;
             p += length;
         }
@@ -346,13 +391,8 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
         held = offsetOf(i);
         return false;
     }
-    if (found.verdict == Confirmed::Verdict::Mention) {
-        const ScanPosition position = positionAt(offsetOf(i));
-        handler_(Mention{found.code, ResolveMention(found.code), position.line,
-                         position.index - position.lineStart + 1,
-                         std::u32string_view(local + i, found.length)});
-        taken_ = bufferBase_ + offsetOf(i + found.length);
-    }
+    if (found.verdict == Confirmed::Verdict::Mention)
+        report(offsetOf(i), offsetOf(i + found.length), found.code, {local + i, found.length});
     return true;
 }
 
@@ -363,7 +403,7 @@ bool Utf8Scanner::take(std::span<const unsigned char> bytes, bool end)
     std::size_t stop = buffer_.size();
     if (!end) {
         std::size_t lead = stop;
-        while (lead > scanned_ && stop - lead < 4 && isContinuation(buffer_[lead - 1]))
+        while (lead > scanned_ && stop - lead < 4 && IsContinuationByte(buffer_[lead - 1]))
             --lead;
         if (lead > scanned_ && buffer_[lead - 1] >= 0xC0) {
             const unsigned char b = buffer_[lead - 1];
@@ -443,7 +483,7 @@ void Utf8Scanner::scanTo(std::size_t stop, bool end)
     // The next bytes may bring the digit of a prefix among the last few: those are scanned
     // again with them.
     std::size_t next = stop > scanned_ + kLookBack ? stop - kLookBack : scanned_;
-    while (next > scanned_ && isContinuation(buffer_[next]))
+    while (next > scanned_ && IsContinuationByte(buffer_[next]))
         --next;
     next = std::min(next, held);
     position_ = positionAt(next);
@@ -453,7 +493,7 @@ void Utf8Scanner::scanTo(std::size_t stop, bool end)
 void Utf8Scanner::keep(std::size_t from)
 {
     std::size_t first = from > kKeptBehind ? from - kKeptBehind : 0;
-    while (first > 0 && isContinuation(buffer_[first]))
+    while (first > 0 && IsContinuationByte(buffer_[first]))
         ++first;
     if (first > 0) {
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<long>(first));
@@ -469,7 +509,7 @@ std::vector<unsigned char> Utf8Scanner::giveBack()
         const auto upTo = static_cast<std::size_t>(taken_ - bufferBase_);
         for (std::size_t k = scanned_; k < upTo; ++k) {
             const unsigned char b = buffer_[k];
-            if (isContinuation(b))
+            if (IsContinuationByte(b))
                 continue;
             ++position_.index;
             if (b == '\r' || (b == '\n' && (k == 0 || buffer_[k - 1] != '\r')))
@@ -484,9 +524,9 @@ std::vector<unsigned char> Utf8Scanner::giveBack()
     std::size_t p = scanned_;
     while (p > 0 && behind.size() < kBehind) {
         std::size_t start = p - 1;
-        while (start > 0 && isContinuation(buffer_[start]) && p - start < 4)
+        while (start > 0 && IsContinuationByte(buffer_[start]) && p - start < 4)
             --start;
-        behind.insert(behind.begin(), valueOf(buffer_.data() + start, p - start));
+        behind.insert(behind.begin(), CharacterValue(buffer_.data() + start, p - start));
         p = start;
     }
     fallback_.resume(position_, behind);

@@ -4,9 +4,10 @@
 // points. Vectors (simd_blocks.h) turn each 64-byte block into bit masks; from those it finds
 // the candidates (a digit 1 to 9, ASCII or full-width, that starts a number and has a prefix's
 // last byte at most 16 bytes before it), counts lines and characters, and checks that the bytes
-// are UTF-8. Only around a candidate does it decode: the code points the rules read before and
-// after it, which the rules (rules.h) then confirm exactly as the code-point scanner has them
-// confirmed. Mentions, lines and columns come out as the code-point scanner gives them.
+// are UTF-8. Most candidates the rules on bytes (byte_rules.h) decide where they stand; only
+// around the others does it decode: the code points the rules read before and after it, which
+// the rules (rules.h) then confirm exactly as the code-point scanner has them confirmed.
+// Mentions, lines and columns come out as the code-point scanner gives them.
 //
 // It takes valid UTF-8 only. Bytes that are not (a stray byte, a file that changes charset)
 // are refused, and the text goes on through the decoder and the code-point scanner from where
@@ -44,9 +45,13 @@ private:
     void scanTo(std::size_t stop, bool end);
     // The position (code point index, line, line start) of buffer_[at], at in [scanned_, stop].
     ScanPosition positionAt(std::size_t at) const;
+    ScanPosition positionIn(std::size_t at) const;
+    ScanPosition positionWithPopcnt(std::size_t at) const;
     // Decodes around the candidate at buffer_[at] and confirms the prefixes before it; returns
     // false when a confirmation needs bytes not yet come, at buffer_[held].
     bool confirmAround(std::size_t at, std::size_t stop, bool end, std::size_t &held);
+    // Hands on the mention of the bytes [prefix, after).
+    void report(std::size_t prefix, std::size_t after, MentionCode code, std::u32string_view text);
     // Keeps what is not yet scanned from `from` on, and enough before it to look back.
     void keep(std::size_t from);
 

@@ -4,7 +4,9 @@
 #include "charsets.h"
 #include "decoder.h"
 #include "rules.h"
+#include "scan_helpers.h"
 #include "scanner.h"
+#include "split.h"
 #include "utf16.h"
 #include "utf8.h"
 
@@ -17,20 +19,7 @@ namespace {
 
 using namespace korvena;
 using namespace korvena::scan;
-
-struct Hit
-{
-    std::string code;
-    std::uint64_t line;
-    std::uint64_t column;
-    std::string text;
-    bool operator==(const Hit &) const = default;
-};
-
-void PrintTo(const Hit &hit, std::ostream *out)
-{
-    *out << hit.code << " @" << hit.line << ":" << hit.column << " \"" << hit.text << "\"";
-}
+using korvena::scantest::Hit;
 
 // The catalogue code a mention names, or its number and letter after '?' when it names none.
 std::string codeOf(const Mention &m)
@@ -585,22 +574,27 @@ std::u32string labelText()
     return text;
 }
 
+// The UTF-16 code units of a text.
+std::u16string unitsOf(const std::u32string &text)
+{
+    std::u16string units;
+    for (const char32_t c : text) {
+        if (c >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(c);
+        }
+    }
+    return units;
+}
+
 std::string encodeAs(const std::u32string &text, const std::string &encoding)
 {
     if (encoding == "UTF-8")
         return ToUtf8(text);
-    if (encoding == "UTF-16LE") {
-        std::u16string units;
-        for (const char32_t c : text) {
-            if (c >= 0x10000) {
-                units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-                units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-            } else {
-                units += static_cast<char16_t>(c);
-            }
-        }
-        return utf16(units, true);
-    }
+    if (encoding == "UTF-16LE")
+        return utf16(unitsOf(text), true);
     // Windows-1251: the Cyrillic block and the two separators the text uses.
     std::string bytes;
     for (const char32_t c : text) {
@@ -685,6 +679,162 @@ TEST(Pieces, ALongFirstLineFedAByteAtATimeIsScannedOnce)
         ASSERT_EQ(hits.size(), expected.size()) << row.name;
         EXPECT_EQ(hits, expected) << row.name;
     }
+}
+
+// ---- Pieces scanned apart -------------------------------------------------------------------
+
+// The mentions of a UTF-8 text cut at every split point, each piece scanned on its own, its
+// lines and columns put after those of the pieces before.
+std::vector<Hit> scanSplit(std::string_view text, std::size_t &pieces)
+{
+    std::vector<Hit> hits;
+    PiecePlace place;
+    pieces = 0;
+    const std::span<const unsigned char> bytes = bytesOf(text);
+    for (std::size_t start = 0; start < text.size(); ++pieces) {
+        const std::size_t end = FindSplitPoint(bytes, start + 1);
+        for (Hit hit : scanBytes(text.substr(start, end - start))) {
+            if (hit.line == 1)
+                hit.column += place.columns;
+            hit.line += place.lines;
+            hits.push_back(hit);
+        }
+        PiecePlace piece;
+        piece.advance(bytes.subspan(start, end - start), start > 0 && text[start - 1] == '\r');
+        place = place.then(piece);
+        start = end;
+    }
+    return hits;
+}
+
+TEST(Split, PiecesScannedApartGiveTheMentionsOfTheWhole)
+{
+    // Around each line feed, what may follow it: only before a letter that starts no mention
+    // is a cut safe (a mention may run over the break; "vitamin" before it makes a quantity).
+    struct Row
+    {
+        const char *name;
+        const char *text;
+        std::size_t pieces;
+    };
+    const Row rows[] = {
+        {"mention_over_the_break", "Acid E\n330, salt\nsugar E\r\n211\nE\n\n202", 3},
+        {"dash_then_break", "Е-\n211, соль\nСахар Е-\n202", 3},
+        {"vitamin_before_the_break", "Vitamin\nE 400 IU\nvitamin\nE300\nSugar E330", 3},
+        {"vitamin_before_ins_and_cyrillic_e", "Vitamin\nINS 300\nвитамин\nе 300\nSugar E330", 3},
+        {"ins_after_the_break", "Acid\nINS 330\nins\n211\nSalt E330", 2},
+        {"cyrillic_e_after_the_break", "Вода\nЕ330\nе\n211\nсоль Е202\nЖир Е471", 3},
+        {"digits_after_the_break", "E\n\n330\nE\n330\nxy", 2},
+        {"cr_lf_lines", "Salt E330\r\nSugar E202\r\nwater\r\nE211", 3},
+        {"cr_lines", "Salt E330\rSugar E202\rwater E211", 1},
+        {"blank_after_the_break", "E\n 330\n\tE 211\nxy", 2},
+        // After ", ": the line goes on in the next piece, its columns counted on.
+        {"commas", "Соль, E330, e 211,E202, сахар,  Е-102", 5},
+        {"commas_and_vitamins", "Vitamin, E300, vitamin E, 300, vitamin,E400", 5},
+        {"commas_and_dots", "E330, .E211, x, 1.E102, a., E2, 00", 7},
+        {"commas_and_lines", "a, E330\nb, E211\r\nc, E102", 6},
+    };
+    for (const Row &row : rows) {
+        std::size_t pieces = 0;
+        EXPECT_EQ(scanSplit(row.text, pieces), scanBytes(row.text)) << row.name;
+        EXPECT_EQ(pieces, row.pieces) << row.name;
+    }
+    for (const Label &label : kLabels) {
+        std::size_t pieces = 0;
+        EXPECT_EQ(scanSplit(label.text, pieces), scanBytes(label.text)) << label.name;
+    }
+    std::size_t pieces = 0;
+    const std::string text = ToUtf8(labelText());
+    const std::vector<Hit> whole = scanBytes(text);
+    EXPECT_EQ(scanSplit(text, pieces), whole);
+    EXPECT_GT(pieces, 100u);
+}
+
+// The mentions of UTF-16 with its mark cut at every split point: the first piece reads the
+// mark, the others are read in the byte order it named.
+std::vector<Hit> scanSplit16(const std::string &bytes, bool bigEndian, std::size_t &pieces)
+{
+    std::vector<Hit> hits;
+    PiecePlace place;
+    pieces = 0;
+    const std::span<const unsigned char> all = bytesOf(bytes);
+    const char *name = bigEndian ? "UTF-16BE" : "UTF-16LE";
+    for (std::size_t start = 0; start < bytes.size(); ++pieces) {
+        const std::size_t end = FindSplitPoint16(all, start + 2, bigEndian);
+        std::string charset;
+        for (Hit hit : scanBytes(bytes.substr(start, end - start), 0,
+                                 start > 0 ? OpenEncoding(name) : nullptr, &charset)) {
+            if (hit.line == 1)
+                hit.column += place.columns;
+            hit.line += place.lines;
+            hits.push_back(hit);
+        }
+        if (start == 0) {
+            EXPECT_EQ(charset, name);
+        }
+        PiecePlace piece;
+        const std::size_t from = start == 0 ? 2 : start; // past the mark
+        piece.advance16(
+            all.subspan(from, end - from), bigEndian,
+            start > 0 ? static_cast<char16_t>(bigEndian ? (all[start - 2] << 8) | all[start - 1]
+                                                        : all[start - 2] | (all[start - 1] << 8))
+                      : u'\0');
+        place = place.then(piece);
+        start = end;
+    }
+    return hits;
+}
+
+TEST(Split, Utf16PiecesScannedApartGiveTheMentionsOfTheWhole)
+{
+    // Lines and columns count characters: a pair of surrogates is one, a lone one too.
+    std::u16string text = u"Соль, E330\r\nvitamin\nE300\nвитамин\nе 300\nВитамин\nЕ 300, "
+                          u"сахар\U0001F600, E211\nа \xD800, E102, "
+                          u"x\xDC00\xDC00, E\n202\nВода, Е-471, INS 954c\n";
+    text += unitsOf(labelText());
+    for (const bool bigEndian : {false, true}) {
+        const std::string bytes =
+            utf16(text, !bigEndian) + (bigEndian ? "\x45" : "E"); // half a unit
+        std::size_t pieces = 0;
+        const std::vector<Hit> whole = scanBytes(bytes);
+        ASSERT_GT(whole.size(), 1000u);
+        EXPECT_EQ(scanSplit16(bytes, bigEndian, pieces), whole) << bigEndian;
+        EXPECT_GT(pieces, 100u);
+    }
+}
+
+TEST(Split, LineEndsAreCountedAsTheScannerCountsThem)
+{
+    struct Row
+    {
+        const char *bytes;
+        bool crBefore;
+        std::size_t lines;
+    };
+    const Row rows[] = {
+        {"", false, 0},
+        {"a\nb\n", false, 2},
+        {"a\r\nb\r\n", false, 2},
+        {"a\rb\r", false, 2},
+        {"\n\r\n\r", false, 3},
+        {"\nx\n", true, 1},
+        {"\nx\r\n", true, 1},
+        {"\rx\n", true, 2},
+        {"x", true, 0},
+        // Eight bytes at a time: a CR LF across two words, a CR alone before one, LF LF.
+        {"abcdefg\r\nhijklmn\r\n\r\r\n\n", false, 5},
+        {"\nabcdefghijklmnop\n\n\r", true, 3},
+        {"\r\r\r\r\r\r\r\r\n\n\n\n\n\n\n\n", false, 15},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(CountLineEnds(bytesOf(row.bytes), row.crBefore), row.lines)
+            << '"' << row.bytes << "\" " << row.crBefore;
+    // Long enough for the lanes of the vectors to be added up several times: a line a chunk.
+    std::string text;
+    for (int k = 0; k < 20000; ++k)
+        text += k % 3 ? "ab\r\n" : (k % 5 ? "c\n" : "\r");
+    EXPECT_EQ(CountLineEnds(bytesOf(text), false), 20000u);
+    EXPECT_EQ(CountLineEnds(bytesOf(text).subspan(1), false), 19999u);
 }
 
 } // namespace

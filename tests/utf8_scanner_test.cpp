@@ -2,6 +2,9 @@
 // The scan on UTF-8 bytes against its references: every vector kernel gives the scalar
 // kernel's masks, and the byte scanner, with every kernel and bytes in pieces of every size,
 // gives exactly the mentions (code, line, column, text) the code-point scanner gives.
+#include "byte_rules.h"
+#include "classes.h"
+#include "rules.h"
 #include "scanner.h"
 #include "simd_blocks.h"
 #include "utf8.h"
@@ -16,11 +19,15 @@ namespace {
 using namespace korvena;
 using namespace korvena::scan;
 
-// The scalar kernel and the machine's best again after each test.
+// The machine's best kernel, and candidates decided on the bytes, again after each test.
 class KernelGuard
 {
 public:
-    ~KernelGuard() { SetActiveKernel(AvailableKernels().front()); }
+    ~KernelGuard()
+    {
+        SetActiveKernel(AvailableKernels().front());
+        SetConfirmsOnBytes(true);
+    }
 };
 
 std::span<const unsigned char> bytesOf(std::string_view text)
@@ -67,7 +74,7 @@ TEST(BlockKernels, GiveTheScalarMasksOnEveryByte)
         for (const std::string &block : blocks) {
             ByteMasks expected, got;
             ClassifyBlockScalar(bytesOf(block).data(), expected);
-            kernel.classify(bytesOf(block).data(), got);
+            kernel.classify(bytesOf(block).data(), 1, &got);
             ASSERT_EQ(got, expected) << kernel.name;
         }
     }
@@ -159,6 +166,14 @@ std::string labelText(Random &random, std::size_t pieces, bool withBadBytes)
                                           "е 124",
                                           "INS 1105",
                                           "E160a(ii)",
+                                          "(e202a(ii))",
+                                          "(INS 954c)",
+                                          "(Е330а)",
+                                          "vitamins: E330",
+                                          "E330 mg",
+                                          "E330 мг",
+                                          "E--330",
+                                          "E330.5",
                                           "E\u2011110",
                                           "E\u00A0102",
                                           "Е — 129",
@@ -261,18 +276,145 @@ TEST(Utf8Scanner, FindsWhatTheCodePointScannerFinds)
     KernelGuard guard;
     for (const Text &text : texts()) {
         const std::vector<Hit> expected = scan(text.bytes, text.bytes.size() + 1, false);
-        for (const BlockKernel &kernel : AvailableKernels()) {
-            SetActiveKernel(kernel);
-            for (const std::size_t piece :
-                 {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{63},
-                  std::size_t{64}, std::size_t{65}, std::size_t{4099}, text.bytes.size() + 1}) {
-                if (text.bytes.size() > 4096 && piece < 4096)
-                    continue; // a few bytes at a time are tried on the smaller texts
-                ASSERT_EQ(scan(text.bytes, piece, true), expected)
-                    << text.name << ", kernel " << kernel.name << ", pieces of " << piece;
+        for (const bool onBytes : {true, false}) {
+            SetConfirmsOnBytes(onBytes);
+            for (const BlockKernel &kernel : AvailableKernels()) {
+                SetActiveKernel(kernel);
+                for (const std::size_t piece :
+                     {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                      std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{4099},
+                      text.bytes.size() + 1}) {
+                    if (text.bytes.size() > 4096 && piece < 4096)
+                        continue; // a few bytes at a time are tried on the smaller texts
+                    ASSERT_EQ(scan(text.bytes, piece, true), expected)
+                        << text.name << ", kernel " << kernel.name << ", pieces of " << piece
+                        << (onBytes ? "" : ", every candidate decoded");
+                }
             }
         }
     }
+}
+
+// The verdicts on the bytes, for each shape they decide and each reason to leave a candidate
+// to the rules on code points. The candidate is the first byte of `from`; `before` stands
+// before it, after enough ASCII that the look back stays in the bytes, unless `atStart`; the
+// text goes on with enough ASCII after it, unless `atEnd`. A mention is held to the one the
+// rules on code points find.
+TEST(ByteRules, DecideTheCommonShapesAndLeaveTheRest)
+{
+    using V = ByteConfirmed::Verdict;
+    struct Case
+    {
+        const char *before;
+        const char *from;
+        V verdict;
+        const char *code = nullptr; // of a mention
+        bool atStart = false;
+        bool atEnd = false;
+    };
+    const Case cases[] = {
+        {"(E", "330), ", V::Mention, "330"},
+        {"(E-", "330), ", V::Mention, "330"},
+        {"(E ", "330), ", V::Mention, "330"},
+        {"(e", "202a(ii)), ", V::Mention, "202a"},
+        {"(INS ", "954c), ", V::Mention, "954c"},
+        {"(ins\t", "1105) ", V::Mention, "1105"},
+        {"(Е", "160а), ", V::Mention, "160a"},
+        {"(е-", "551д), ", V::Mention, "551d"},
+        {"(E", "330С), ", V::Mention, "330c"},
+        {"(E", "330Е(iv)), ", V::Mention, "330e"},
+        {"E", "330ѿ ", V::No},
+        {"E", "330аб ", V::No},
+        {"E", "330а° ", V::Mention, "330a"},
+        {"E\u2011", "110, ", V::Mention, "110"},
+        {"E\u00A0", "102, ", V::Mention, "102"},
+        {"E\u2009\u2014\u3000", "330 ", V::Mention, "330"},
+        {"Е", "330(v) ", V::Mention, "330"},
+        {"E", "330(vi) ", V::Mention, "330"},
+        {"E", "330(iii)", V::Mention, "330"},
+        {"E", "330(ivi)", V::Mention, "330"},
+        {"E", "330(iv)x", V::Mention, "330"},
+        {"сахар, Е", "330, мука", V::Mention, "330"},
+        {"salt E ", "330, water", V::Mention, "330"},
+        {"vitamins: E", "330 ", V::Mention, "330"},
+        {"E", "33０, ", V::Mention, "330"},
+        {"E", "330\u00A0kcal2", V::Mention, "330"},
+        {"XE", "330 ", V::No},
+        {"хЕ", "330 ", V::No},
+        {"5E", "330 ", V::No},
+        {"info@e", "330.ru ", V::No},
+        {"a.E", "330 ", V::No},
+        {"_E", "330 ", V::No},
+        {"E--", "330 ", V::No},
+        {"E-  - ", "330 ", V::No},
+        {"E     ", "330 ", V::No},
+        {"Ex", "330 ", V::No},
+        {"INX ", "330 ", V::No},
+        {"EN S", "330 ", V::No},
+        {"E", "33, ", V::No},
+        {"E", "12345 ", V::No},
+        {"E", "330mg ", V::No},
+        {"E", "330 mg ", V::No},
+        {"E", "330\tKcal ", V::No},
+        {"E", "330%, ", V::No},
+        {"E", "330 %, ", V::No},
+        {"E", "330a(ii)x ", V::Mention, "330a"},
+        {"E", "330x. ", V::Mention, "330x"},
+        {"E", "330xy ", V::No},
+        {"E", "330.5 ", V::No},
+        {"E", "330.я ", V::No},
+        {"E", "330мг ", V::No},
+        {"E", "330я ", V::No},
+        {"Vitamin E ", "400 IU ", V::No},
+        {"VITAMINE\nE ", "400 ", V::No},
+        // Left to the rules on code points.
+        {"E\n", "202 ", V::Unsure},
+        {"Е-\r\n", "211 ", V::Unsure},
+        {"Ｅ", "３３０ ", V::Unsure},
+        {"E", "330 мг ", V::Unsure},
+        {"E", "330 µg ", V::Unsure},
+        {"витамин E ", "400 ", V::Unsure},
+        {"Витамин\u00A0E ", "400 ", V::Unsure},
+        {"E", "330", V::Unsure, nullptr, false, true},
+        {"E", "330a(i", V::Unsure, nullptr, false, true},
+        {"E", "330 m", V::Unsure, nullptr, false, true},
+        {"E", "330 ", V::Unsure, nullptr, true},
+        {" e", "330 ", V::Unsure, nullptr, true},
+    };
+    const std::string ascii(40, '.');
+    // After a bracket, most shapes are read a byte at a time; after a space, character by
+    // character, for the word before may be "vitamin". Both give the same verdicts.
+    for (const char *lead : {"(", " "})
+        for (const Case &c : cases) {
+            const std::string head = (c.atStart ? "" : ascii + lead) + c.before;
+            const std::string text = head + c.from + (c.atEnd ? "" : ascii);
+            const auto bytes = bytesOf(text);
+            const ByteConfirmed got = ConfirmOnBytes(bytes.data(), bytes.size(), head.size());
+            EXPECT_EQ(got.verdict, c.verdict) << lead << c.before << "|" << c.from;
+            if (got.verdict != V::Mention || c.verdict != V::Mention)
+                continue;
+            EXPECT_EQ(got.code.text(), c.code) << lead << c.before << "|" << c.from;
+            // The same mention the rules on code points find, from the same first character.
+            std::u32string points;
+            ASSERT_TRUE(FromUtf8(text.substr(0, got.prefix), points));
+            const std::size_t i = kBehind + points.size();
+            ASSERT_TRUE(FromUtf8(text, points));
+            points.insert(0, kBehind, U' ');
+            const Confirmed rules = ConfirmMention(points.data(), i, points.size(), false);
+            ASSERT_EQ(rules.verdict, Confirmed::Verdict::Mention)
+                << lead << c.before << "|" << c.from;
+            EXPECT_EQ(rules.code, got.code);
+            std::u32string mention;
+            ASSERT_TRUE(FromUtf8(text.substr(got.prefix, got.end - got.prefix), mention));
+            EXPECT_EQ(mention.size(), rules.length) << lead << c.before << "|" << c.from;
+        }
+}
+
+TEST(ByteRules, TakeTheCyrillicOfTwoBytesLedByD0AndD1ForLetters)
+{
+    // The byte rules answer these without the table of letters: U+0400 to U+047F.
+    for (char32_t c = U'\u0400'; c <= U'\u047F'; ++c)
+        EXPECT_TRUE(IsLetterOrDigit(c)) << static_cast<unsigned>(c);
 }
 
 TEST(Utf8Scanner, ReportsAMentionOnceItsLineHasCome)

@@ -20,8 +20,8 @@
 # before the clock runs); korvena-cli
 # prints the report of each distinct additive, after finding every mention too, and the
 # scanner's own count comes from korvena_scan_count, which is also timed alone: the scan on
-# UTF-8 bytes, and (--code-points) the same text decoded whole and scanned as code points, as
-# every charset but UTF-8 is. The limits: `cat >/dev/null`, `wc -l`,
+# UTF-8 bytes (the CP1251 and UTF-16 texts written as UTF-8 for it), and (--code-points) the
+# same text decoded whole and scanned as code points, as the platform's charsets are. The limits: `cat >/dev/null`, `wc -l`,
 # and read() with memchr to every line feed (korvena_line_feeds).
 # Usage: tools/bench-scan.sh BUILD-FOLDER [MIB [ROUNDS]]   (a release build; bench_scan runs it)
 # BENCH_CORE chooses the core (default 2).
@@ -177,10 +177,16 @@ for name in "${programs[@]}" "all cores"; do
 done
 
 echo
-echo "peak RSS of korvena-cli scan:"
-for file in small utf8; do
-    kib=$(/usr/bin/time -f %M "$cli" scan "$work/$file.txt" 2>&1 >/dev/null | tail -1)
-    printf '  %5d MiB of text: %6d KiB\n' "$(($(stat -c %s "$work/$file.txt") >> 20))" "$kib"
+echo "peak RSS of korvena-cli scan, on one thread and on every core (its pieces and their"
+echo "output waiting their turn):"
+for jobs in 1 "$(nproc)"; do
+    for format in text grep; do
+        for file in small utf8; do
+            kib=$(/usr/bin/time -f %M "$cli" scan -j "$jobs" --format $format "$work/$file.txt" 2>&1 >/dev/null | tail -1)
+            printf '  -j %-3s %-5s %5d MiB of text: %6d KiB\n' "$jobs" "$format" \
+                "$(($(stat -c %s "$work/$file.txt") >> 20))" "$kib"
+        done
+    done
 done
 
 # The JSON array holds every mention until the end; each waits packed, in fewer bytes than the

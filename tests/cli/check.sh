@@ -320,6 +320,54 @@ summaries)
     # A mention found outweighs an unreadable file under -q, as in grep.
     run scan -q missing.txt two.txt
     expect_code 0 ;;
+jobs)
+    # On many cores the output is byte for byte that of one thread: big files in pieces (LF and
+    # CR LF lines, a mention over a line break, a line of 1 MiB, a line in Windows-1251 late
+    # in the text, a byte-order mark, no line feed at all), many files at once, and the
+    # unreadable and binary ones among them in their place.
+    cd "$work" || exit 1
+    line=$'Состав: вода, сахар, регулятор кислотности Е330, краситель E-110, е 102, E1002,\n'
+    line+=$'витамин\nЕ 300, соль Е\n211; vitamin\nE300; INS 954c, e202a(ii), 330 г, E330mg.\r\n'
+    # A worker keeps a few thousand mentions of a piece: denser text is scanned again as it
+    # is printed.
+    printf "%.0s$line" {1..5000} >dense.txt
+    line+=$(printf 'сахар, соль, мука пшеничная, %.0s' {1..40})$'\n'
+    big=$(printf "%.0s$line" {1..600}) # 1.2 MB, three pieces
+    printf '%s' "$big" >lf.txt
+    printf '\xef\xbb\xbf%s' "$big" >mark.txt
+    { printf '%s' "$big"; printf 'Сахар E%.0s' {1..50000}; printf '330\n%s' "$line"; } >long.txt
+    # The charset of the first line decides what the pieces after it are read as.
+    cp1251=$'E\xd1\xee\xeb\xfc E330\n'
+    printf '%s' "$cp1251$big$cp1251$line" >cp1251.txt
+    printf '%s' "$big$cp1251$line" >cp1251-late.txt
+    tr '\n' ' ' <lf.txt >one-line.txt
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE lf.txt; printf 'E'; } >utf16le.txt
+    { printf '\xfe\xff'; iconv -f UTF-8 -t UTF-16BE one-line.txt; } >utf16be.txt
+    mkdir tree
+    for n in $(seq 10 40); do printf 'E%d0, Е-%d1\nx\n' "$n" "$n" >"tree/$n.txt"; done
+    printf 'E160\0\001\002\003\000\000E211' >tree/25.bin
+    cp lf.txt tree/30-big.txt
+    touch tree/33-unreadable.txt; chmod 000 tree/33-unreadable.txt
+    same() {
+        "$cli" scan -j 1 "$@" >one 2>one.err; one=$?
+        "$cli" scan -j 4 "$@" >four 2>four.err; four=$?
+        cmp -s one four || fail "$*: -j 4 prints otherwise"
+        cmp -s one.err four.err || fail "$*: -j 4 complains otherwise"
+        [ "$one" = "$four" ] || fail "$*: exit code $four, not $one"
+    }
+    for input in lf.txt mark.txt long.txt cp1251-late.txt one-line.txt dense.txt utf16le.txt utf16be.txt; do
+        same --format grep "$input"
+    done
+    for format in text codes json jsonl; do same --format "$format" -r tree; done
+    same --format jsonl mark.txt cp1251.txt utf16le.txt
+    same --format codes lf.txt
+    same -c -r tree
+    same -l -r tree
+    [ "$(wc -l <one.err)" = 1 ] || [ "$(id -u)" = 0 ] || fail "one file cannot be read: $(cat one.err)"
+    # Standard input redirected from a file is a file too, read from where it stands.
+    { head -c 100 >/dev/null; "$cli" scan -j 4 --format grep -; } <long.txt >four
+    tail -c +101 long.txt | "$cli" scan -j 1 --format grep - >one
+    cmp -s one four || fail "standard input from a file: -j 4 prints otherwise" ;;
 recursive)
     cd "$work" || exit 1
     mkdir -p tree/b tree/.hidden tree/a

@@ -4,13 +4,21 @@
 // exactly those a slow reading of the rule finds (an expression for the spelling, the context
 // by hand), naming the same codes; feeding the bytes in pieces gives the same mentions as one
 // read; and the scan on UTF-8 bytes, with every vector kernel and the scalar one, gives the
-// mentions of the scan of decoded code points. Input: one byte choosing the encoding, one the
-// piece size, then the text.
+// mentions of the scan of decoded code points, whether it decides candidates on the bytes or
+// decodes each for the rules; what the decoder hands to the scan on bytes, with every level of
+// vector instructions and in pieces of every size, is the UTF-8 of the code points it decodes
+// (for the platform's charsets, the code points themselves); and a text of UTF-8 cut at its
+// split points gives, piece by piece, the mentions of the whole. Input: one byte choosing the
+// encoding, one the piece size, then the text.
+#include "byte_rules.h"
 #include "catalogue.h"
 #include "classes.h"
 #include "decoder.h"
+#include "scan_helpers.h"
 #include "scanner.h"
 #include "simd_blocks.h"
+#include "split.h"
+#include "transcode.h"
 #include "utf8.h"
 
 #include <cstdint>
@@ -23,6 +31,9 @@ namespace {
 
 using namespace korvena;
 using namespace korvena::scan;
+using korvena::scantest::Collect;
+using korvena::scantest::decode;
+using korvena::scantest::Handed;
 
 void require(bool holds)
 {
@@ -36,55 +47,45 @@ struct Hit
     std::uint64_t line;
     std::uint64_t column;
     std::u32string text;
-    std::string code; // as read
+    std::string code;    // as read
+    std::string charset; // as the scanner tells it at the mention
     bool operator==(const Hit &) const = default;
 };
 
-class Collect final : public CodePointSink
+// The encoding forced, nullptr when the bytes choose.
+const char *encodingFor(std::uint8_t choice)
 {
-public:
-    std::u32string text;
-    std::span<char32_t> space() override
-    {
-        text.resize(used + 4096);
-        return std::span<char32_t>(text).subspan(used);
-    }
-    void commit(std::size_t count) override
-    {
-        used += count;
-        text.resize(used);
-    }
-    std::size_t used = 0;
-};
+    static const char *const kForced[] = {nullptr,      "UTF-16LE", "CP1251", "UTF-8",
+                                          "UTF-16BE",   "UTF-16",   "KOI8-R", "CP866",
+                                          "ISO-8859-5", "CP1252"}; // the last the platform's
+    return kForced[choice % std::size(kForced)];
+}
 
 std::unique_ptr<Converter> converterFor(std::uint8_t choice)
 {
-    switch (choice % 4) {
-    case 1:
-        return OpenEncoding("UTF-16LE");
-    case 2:
-        return OpenEncoding("CP1251");
-    case 3:
-        return OpenEncoding("UTF-8");
-    default:
-        return nullptr; // chosen from the bytes
-    }
+    const char *name = encodingFor(choice);
+    return name ? OpenEncoding(name) : nullptr;
 }
 
 std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t choice,
-                            std::size_t piece, bool onBytes = true)
+                            std::size_t piece, bool onBytes = true, std::string *charset = nullptr)
 {
     std::vector<Hit> hits;
+    const TextScanner *reading = nullptr;
     TextScanner scanner(
         [&](const Mention &m) {
-            hits.push_back({m.record, m.line, m.column, std::u32string(m.text), m.code.text()});
+            hits.push_back({m.record, m.line, m.column, std::u32string(m.text), m.code.text(),
+                            reading->charset()});
         },
         converterFor(choice));
+    reading = &scanner;
     if (!onBytes)
         scanner.decodeEverything();
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         scanner.feed(bytes.subspan(at, std::min(piece, bytes.size() - at)));
     scanner.finish();
+    if (charset)
+        *charset = scanner.charset();
     return hits;
 }
 
@@ -278,11 +279,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::vector<Hit> whole = scanPieces(bytes, choice, bytes.size() + 1, false);
     require(scanPieces(bytes, choice, piece, false) == whole);
-    for (const BlockKernel &kernel : AvailableKernels()) {
-        SetActiveKernel(kernel);
-        require(scanPieces(bytes, choice, piece) == whole);
-        require(scanPieces(bytes, choice, bytes.size() + 1) == whole);
+    // Each kernel, with the candidates decided on the bytes where they can be and with all of
+    // them decoded for the rules.
+    for (const bool onBytes : {true, false}) {
+        SetConfirmsOnBytes(onBytes);
+        for (const BlockKernel &kernel : AvailableKernels()) {
+            SetActiveKernel(kernel);
+            require(scanPieces(bytes, choice, piece) == whole);
+            require(scanPieces(bytes, choice, bytes.size() + 1) == whole);
+        }
     }
+    SetConfirmsOnBytes(true);
+    SetActiveKernel(AvailableKernels().front());
+
+    // What goes to the scan on bytes: the code points' UTF-8, or nothing and the code points.
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    const char *forced = encodingFor(choice);
+    const Handed reference = decode(text, forced, 0, text.size() + 1, false);
+    const bool platform = forced && !OpenEncoding(forced)->utf8Writer();
+    for (const TranscodeLevel level : AvailableTranscodeLevels()) {
+        SetTranscodeLevel(level);
+        require(scanPieces(bytes, choice, piece) == whole);
+        // The input's own piece size (each from 1 to 97 in turn over the inputs), a byte and
+        // two at a time, and all at once.
+        for (const std::size_t pieces : {piece, std::size_t{1}, std::size_t{2}, text.size() + 1}) {
+            const Handed handed = decode(text, forced, 0, pieces, true);
+            require(!handed.misused && handed.ended != platform);
+            require(handed.charset == reference.charset);
+            require(handed.bytes == (platform ? "" : ToUtf8(reference.codePoints)));
+            require(handed.codePoints == (platform ? reference.codePoints : U""));
+        }
+    }
+    SetTranscodeLevel(AvailableTranscodeLevels().front());
 
     // The decoded text, to find each mention where it is reported.
     Collect decoded;
@@ -316,6 +344,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t k = 0; k < whole.size(); ++k) {
         const Hit &hit = whole[k];
         require(codes[k] == (hit.record ? std::string(hit.record->code) : "?" + hit.code));
+    }
+
+    // A text read as UTF-8 cut at its split points: the pieces scanned apart, each read as
+    // UTF-8 too, their lines and columns put after those of the pieces before, give the
+    // mentions of the whole.
+    std::string charset;
+    if (!encodingFor(choice) &&
+        (scanPieces(bytes, choice, bytes.size() + 1, true, &charset), charset == "UTF-8")) {
+        std::vector<Hit> pieces;
+        PiecePlace place;
+        bool utf8 = true;
+        for (std::size_t start = 0; start < bytes.size() && utf8;) {
+            const std::size_t end = FindSplitPoint(bytes, start + 1);
+            const auto part = bytes.subspan(start, end - start);
+            for (Hit hit : scanPieces(part, choice, piece, true, &charset)) {
+                if (hit.line == 1)
+                    hit.column += place.columns;
+                hit.line += place.lines;
+                pieces.push_back(hit);
+            }
+            utf8 = charset == "UTF-8";
+            PiecePlace after;
+            const bool mark = start == 0 && part.size() >= 3 && part[0] == 0xEF &&
+                              part[1] == 0xBB && part[2] == 0xBF;
+            after.advance(part.subspan(mark ? 3 : 0), start > 0 && bytes[start - 1] == '\r');
+            place = place.then(after);
+            start = end;
+        }
+        require(!utf8 || pieces == whole);
     }
     return 0;
 }

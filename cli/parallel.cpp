@@ -1,0 +1,367 @@
+// SPDX-License-Identifier: MIT
+#include "parallel.h"
+
+#include "input.h"
+#include "split.h"
+#include "utf8.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
+
+namespace korvena::cli {
+namespace {
+
+constexpr std::size_t kReadBytes = 64 * 1024;
+// A split point is most often a few bytes on: the bytes are searched a little at a time.
+constexpr std::size_t kSplitWindow = 4 * 1024;
+
+// Keeps what the printer needs of the mentions until their turn to be printed.
+class Keeper
+{
+public:
+    Keeper(FoundText &found, const Keeping &keeping) : found_(found), keeping_(keeping) {}
+
+    // `reading` tells the charset of the mention.
+    void operator()(const scan::Mention &mention, const scan::TextScanner &reading)
+    {
+        ++found_.count;
+        switch (keeping_.needs) {
+        case Needs::Count:
+            return;
+        case Needs::First:
+            if (!found_.mentions.empty() || !found_.complete)
+                return;
+            break;
+        case Needs::FirstOfEachCode:
+            if (mention.record ? !firstOf(mention.record)
+                               : !codes_.insert(mention.code.text()).second)
+                return;
+            break;
+        case Needs::Every:
+            break;
+        }
+        if (found_.mentions.size() == kMostKept)
+            found_.complete = false;
+        if (!found_.complete)
+            return;
+        const std::size_t start = found_.texts.size();
+        for (const char32_t c : mention.text)
+            scan::AppendUtf8(found_.texts, c);
+        std::uint32_t charset = 0;
+        if (keeping_.charsets) {
+            std::string name = reading.charset();
+            if (found_.charsets.empty() || found_.charsets.back() != name)
+                found_.charsets.push_back(std::move(name));
+            charset = static_cast<std::uint32_t>(found_.charsets.size() - 1);
+        }
+        found_.mentions.push_back({mention.code, mention.record, mention.line, mention.column,
+                                   static_cast<std::uint32_t>(start),
+                                   static_cast<std::uint32_t>(found_.texts.size() - start),
+                                   charset});
+    }
+
+    // Prints the kept mentions ahead, where each prints alone, as the input `name`, found in a
+    // piece at `place`; what is printed is kept no more.
+    void printAhead(const std::string &name, const scan::PiecePlace &place)
+    {
+        if (!keeping_.printer || !found_.complete)
+            return;
+        const auto printer = keeping_.printer([this](std::string_view text) {
+            found_.output += text;
+            return true;
+        });
+        std::string code;
+        for (const FoundMention &mention : found_.mentions) {
+            printer->mention(ToPrint(found_, mention, name, place, keeping_.charsets, code));
+            if (found_.output.size() > kMostPrinted) {
+                found_.output = {};
+                found_.complete = false;
+                return;
+            }
+        }
+        found_.printedAhead = true;
+        found_.mentions = {};
+        found_.texts = {};
+    }
+
+private:
+    // Whether this is the first mention of the record.
+    bool firstOf(const AdditiveRecord *record)
+    {
+        const auto index = static_cast<std::size_t>(record - CatalogueTable.data());
+        if (seen_[index])
+            return false;
+        seen_[index] = true;
+        return true;
+    }
+
+    FoundText &found_;
+    const Keeping &keeping_;
+    std::vector<bool> seen_ = std::vector<bool>(CatalogueTable.size()); // by record
+    std::unordered_set<std::string> codes_;
+};
+
+// The first split point at or after `at` in the file's text, or its size: read a window at a
+// time, each holding the byte before and the byte after the points it asks about.
+std::uint64_t splitPointFrom(const PiecedFile &file, std::uint64_t at, int &error)
+{
+    if (at == 0 || at >= file.size)
+        return std::min(at, file.size);
+    // UTF-16 is cut between its units, after the unit before the point.
+    const bool utf16 = file.units != Units::Bytes;
+    const std::size_t before = utf16 ? 2 : 1;
+    std::vector<unsigned char> window(kSplitWindow + 2);
+    for (std::uint64_t from = at - before; from + before < file.size; from += kSplitWindow) {
+        if (file.cancelled())
+            return file.size;
+        const long long got = ReadAt(file.stream, file.start + from, window.data(), window.size());
+        if (got < 0) {
+            error = errno;
+            return file.size;
+        }
+        const std::span<const unsigned char> bytes(window.data(), static_cast<std::size_t>(got));
+        const std::size_t first = from < at ? static_cast<std::size_t>(at - from) : before;
+        const std::size_t point =
+            utf16 ? scan::FindSplitPoint16(bytes, first, file.units == Units::Utf16BE)
+                  : scan::FindSplitPoint(bytes, first);
+        // A point needs what follows it: one at the window's very end is asked about again.
+        if (point + 2 <= bytes.size())
+            return from + point;
+        if (static_cast<std::size_t>(got) < window.size())
+            break;
+    }
+    return file.size;
+}
+
+// Scans piece `index` into `found`.
+void scanPiece(const PiecedFile &file, std::uint64_t index, const Keeping &keeping,
+               FoundText &found)
+{
+    const std::uint64_t start = splitPointFrom(file, index * file.pieceBytes, found.error);
+    const std::uint64_t end = splitPointFrom(file, (index + 1) * file.pieceBytes, found.error);
+    found.start = start;
+    found.end = end;
+    if (found.error || start >= end)
+        return;
+    // Every mention of a piece is read in the text's charset (UTF-8, or the UTF-16 its mark
+    // names, which the pieces after the first are told), or the text is scanned again whole.
+    Keeper keep(found, keeping);
+    const scan::TextScanner *reading = nullptr;
+    const bool utf16 = file.units != Units::Bytes;
+    const bool bigEndian = file.units == Units::Utf16BE;
+    const char *charset = !utf16 ? "UTF-8" : bigEndian ? "UTF-16BE" : "UTF-16LE";
+    const bool told = utf16 && index > 0;
+    scan::TextScanner scanner([&](const scan::Mention &m) { keep(m, *reading); },
+                              told ? scan::OpenEncoding(charset) : nullptr,
+                              told ? charset : std::string_view());
+    reading = &scanner;
+    std::vector<unsigned char> buffer(kReadBytes);
+    bool crBefore = false; // a piece starts after a line feed or a comma
+    char16_t unitBefore = 0;
+    for (std::uint64_t at = start; at < end && !file.cancelled();) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
+        const long long got = ReadAt(file.stream, file.start + at, buffer.data(), want);
+        if (got <= 0) {
+            found.error = got < 0 ? errno : EIO; // the file was cut short while read
+            return;
+        }
+        const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
+        scanner.feed(bytes);
+        // A byte-order mark at the text's start is no character.
+        if (utf16) {
+            const std::size_t mark = at == 0 ? 2 : 0;
+            found.place.advance16(bytes.subspan(std::min(mark, bytes.size())), bigEndian,
+                                  unitBefore);
+            if (bytes.size() >= 2 && bytes.size() % 2 == 0)
+                unitBefore =
+                    bigEndian
+                        ? static_cast<char16_t>((bytes[bytes.size() - 2] << 8) | bytes.back())
+                        : static_cast<char16_t>(bytes[bytes.size() - 2] | (bytes.back() << 8));
+        } else {
+            const bool mark = at == 0 && bytes.size() >= 3 && bytes[0] == 0xEF &&
+                              bytes[1] == 0xBB && bytes[2] == 0xBF;
+            found.place.advance(bytes.subspan(mark ? 3 : 0), crBefore);
+            crBefore = bytes.back() == '\r';
+        }
+        at += bytes.size();
+    }
+    scanner.finish();
+    found.readAsTheText = scanner.charset() == charset;
+}
+
+} // namespace
+
+MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
+                   const scan::PiecePlace &place, bool charsets, std::string &code)
+{
+    MentionOut out{};
+    out.file = name;
+    out.line = place.lines + mention.line;
+    out.column = (mention.line == 1 ? place.columns : 0) + mention.column;
+    out.text = std::string_view(found.texts).substr(mention.textStart, mention.textLength);
+    out.record = mention.record;
+    // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
+    code = mention.record ? std::string() : mention.code.text();
+    out.code = mention.record ? std::string_view(mention.record->code) : code;
+    if (charsets)
+        out.charset = found.charsets[mention.charset];
+    return out;
+}
+
+FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
+                    const Keeping &keeping, const std::function<bool()> &goOn)
+{
+    FoundText found;
+    Keeper keep(found, keeping);
+    const scan::TextScanner *reading = nullptr;
+    const auto &encoding = keeping.encoding;
+    scan::TextScanner scanner([&](const scan::Mention &m) { keep(m, *reading); },
+                              encoding ? scan::OpenEncoding(*encoding) : nullptr,
+                              encoding ? *encoding : std::string());
+    reading = &scanner;
+    // Where only the first mention matters, the reading ends with it.
+    const auto more = [&] { return goOn() && !(keeping.needs == Needs::First && found.count > 0); };
+    if (!ScanStream(stream, scanner, kReadBytes, more, head))
+        found.error = errno;
+    keep.printAhead(name, {});
+    return found;
+}
+
+PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t size_,
+                       std::uint64_t pieceBytes_, Units units_)
+    : stream(stream_), start(start_), size(size_), pieceBytes(pieceBytes_),
+      pieces(size_ == 0 ? 1 : (size_ + pieceBytes_ - 1) / pieceBytes_), units(units_),
+      after_(static_cast<std::size_t>(pieces)), places_(static_cast<std::size_t>(pieces) + 1),
+      counted_(static_cast<std::size_t>(pieces))
+{}
+
+void PiecedFile::cancel()
+{
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        cancelled_ = true;
+    }
+    changed_.notify_all();
+}
+
+void PiecedFile::counted(std::uint64_t piece, const scan::PiecePlace &place)
+{
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        after_[static_cast<std::size_t>(piece)] = place;
+        counted_[static_cast<std::size_t>(piece)] = true;
+        // The places of the pieces whose pieces before are all counted.
+        for (; known_ < pieces && counted_[known_]; ++known_)
+            places_[known_ + 1] = places_[known_].then(after_[known_]);
+    }
+    changed_.notify_all();
+}
+
+scan::PiecePlace PiecedFile::placeOf(std::uint64_t piece)
+{
+    std::unique_lock<std::mutex> held(lock_);
+    changed_.wait(held, [&] { return cancelled_ || known_ >= piece; });
+    return cancelled_ ? scan::PiecePlace{} : places_[static_cast<std::size_t>(piece)];
+}
+
+FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,
+                    const Keeping &keeping)
+{
+    FoundText found;
+    // The pieces after this one wait for its lines, however it ends.
+    struct Counted
+    {
+        PiecedFile &file;
+        std::uint64_t index;
+        const FoundText &found;
+        ~Counted() { file.counted(index, found.place); }
+    };
+    {
+        const Counted counted{file, index, found};
+        scanPiece(file, index, keeping, found);
+    }
+    if (keeping.printer && found.complete)
+        Keeper(found, keeping).printAhead(name, file.placeOf(index));
+    return found;
+}
+
+struct WorkerPool::Queue
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::packaged_task<FoundText()>> jobs;
+    bool closing = false;
+    std::vector<std::thread> workers;
+    std::size_t idle = 0; // workers waiting for a job
+
+    void work()
+    {
+        for (;;) {
+            std::packaged_task<FoundText()> job;
+            {
+                std::unique_lock<std::mutex> held(lock);
+                ++idle;
+                changed.wait(held, [&] { return closing || !jobs.empty(); });
+                --idle;
+                if (closing)
+                    return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+};
+
+WorkerPool::WorkerPool(unsigned threads)
+    : threads_(std::max(threads, 1u)), queue_(std::make_unique<Queue>())
+{}
+
+WorkerPool::~WorkerPool()
+{
+    {
+        const std::lock_guard<std::mutex> held(queue_->lock);
+        queue_->closing = true;
+        queue_->jobs.clear();
+    }
+    queue_->changed.notify_all();
+    for (std::thread &worker : queue_->workers)
+        worker.join();
+}
+
+std::future<FoundText> WorkerPool::add(std::function<FoundText()> job)
+{
+    std::packaged_task<FoundText()> task(std::move(job));
+    std::future<FoundText> result = task.get_future();
+    {
+        const std::lock_guard<std::mutex> held(queue_->lock);
+        queue_->jobs.push_back(std::move(task));
+        // Threads start as the work needs them, so that a few small files start none too many.
+        // Where the system has no thread (or no memory for one) to spare, the work goes on
+        // with the threads there are, and without any on this one.
+        if (queue_->workers.size() < threads_ && queue_->idle < queue_->jobs.size()) {
+            try {
+                queue_->workers.emplace_back([this] { queue_->work(); });
+            } catch (const std::system_error &) {
+                threads_ = std::max<unsigned>(static_cast<unsigned>(queue_->workers.size()), 1u);
+            }
+        }
+        if (queue_->workers.empty()) {
+            task = std::move(queue_->jobs.back());
+            queue_->jobs.pop_back();
+        }
+    }
+    if (task.valid())
+        task();
+    else
+        queue_->changed.notify_one();
+    return result;
+}
+
+} // namespace korvena::cli

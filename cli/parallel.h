@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+//
+// Texts scanned on several cores: many files at once, and a big file in pieces cut where the
+// pieces give the mentions of the whole (split.h). A worker keeps what it finds until the
+// inputs before it are out, so the output is byte for byte what one thread writes, in the same
+// order; only so many pieces and files are read ahead, which bounds the memory.
+#pragma once
+
+#include "formats.h"
+#include "scanner.h"
+#include "split.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvena::cli {
+
+struct FoundMention
+{
+    scan::MentionCode code;
+    const AdditiveRecord *record;
+    std::uint64_t line; // in the piece, from 1
+    std::uint64_t column;
+    std::uint32_t textStart; // the mention as written: FoundText::texts [start, start + length)
+    std::uint32_t textLength;
+    std::uint32_t charset; // in FoundText::charsets, when charsets are asked for
+};
+
+// What a worker found in one file or piece.
+struct FoundText
+{
+    std::vector<FoundMention> mentions; // those the printer needs
+    std::string texts;                  // the mentions' texts, UTF-8, one after the other
+    std::vector<std::string> charsets;  // the charsets the mentions were read in, each once
+    std::uint64_t count = 0;            // of all mentions (Needs::Count)
+    std::string output;                 // the mentions printed ahead, when each prints alone
+    bool printedAhead = false;
+    scan::PiecePlace place;    // where the text after the piece stands, from the piece's start
+    bool readAsTheText = true; // the piece was read in the text's charset (pieces only)
+    // Whether every mention is kept: a worker keeps at most kMostKept, and the text (or piece)
+    // of more is scanned again as it is printed, so that dense text costs no more memory.
+    bool complete = true;
+    std::uint64_t start = 0, end = 0; // where the piece is in the text
+    int error = 0;                    // errno of a read that failed, 0 for none
+};
+
+inline constexpr std::size_t kMostKept = 8192;
+
+// What the workers keep of each text, and how they print it ahead.
+struct Keeping
+{
+    Needs needs = Needs::Every;
+    bool charsets = false;               // the charset of each mention
+    std::optional<std::string> encoding; // named by --encoding
+    // Where each mention prints alone: a printer of the output's settings, writing to a string.
+    std::function<std::unique_ptr<MentionPrinter>(Writer)> printer;
+};
+
+// The code units a text in pieces is cut between.
+enum class Units
+{
+    Bytes,   // UTF-8
+    Utf16LE, // UTF-16 with the mark of either order
+    Utf16BE,
+};
+
+// A file read in pieces: the stream all pieces read with ReadAt, where the text starts and how
+// long it is, and the lines of each piece, which number the lines of the pieces after it.
+class PiecedFile
+{
+public:
+    // `pieceBytes`: the nominal length of a piece; each starts at the first split point from
+    // a multiple of it.
+    PiecedFile(std::FILE *stream, std::uint64_t start, std::uint64_t size, std::uint64_t pieceBytes,
+               Units units = Units::Bytes);
+
+    std::FILE *const stream;
+    const std::uint64_t start;
+    const std::uint64_t size;
+    const std::uint64_t pieceBytes;
+    const std::uint64_t pieces; // how many
+    const Units units;
+
+    // The workers give up the file's pieces.
+    void cancel();
+    bool cancelled() const { return cancelled_; }
+    // A piece is scanned: `place` is where the text after it stands, from its start.
+    void counted(std::uint64_t piece, const scan::PiecePlace &place);
+    // Where piece `piece` starts, waiting until those before are counted ({} once cancelled).
+    // Pieces are begun in order, so those before are under way.
+    scan::PiecePlace placeOf(std::uint64_t piece);
+
+private:
+    std::atomic<bool> cancelled_ = false;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<scan::PiecePlace> after_;  // of each piece, from its start
+    std::vector<scan::PiecePlace> places_; // where each starts, once known_ passes it
+    std::vector<bool> counted_;
+    std::size_t known_ = 0; // the pieces before this one are all counted
+};
+
+// Pieces are longer where each holds little till its turn (a count, the first mention of each
+// code) and shorter where it holds its output.
+inline constexpr std::uint64_t kPieceBytes = 256 * 1024;
+inline constexpr std::uint64_t kPrintedPieceBytes = 16 * 1024;
+// The most output a piece holds: a piece with more is scanned again as it is printed.
+inline constexpr std::size_t kMostPrinted = 256 * 1024;
+
+// A kept mention as the printers take it, of the input `name`, found in a piece at `place`;
+// `code` holds the text of a code the catalogue lacks.
+MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
+                   const scan::PiecePlace &place, bool charsets, std::string &code);
+
+// A whole stream scanned as korvena-cli scans it, `head` first; `name` as printed; `goOn` is
+// asked after every read.
+FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
+                    const Keeping &keeping, const std::function<bool()> &goOn);
+
+// Piece `index` of a file cut into pieces: lines and columns counted from
+// the piece's start unless printed ahead; readAsTheText false when any of it was read in another
+// charset.
+FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,
+                    const Keeping &keeping);
+
+// Runs jobs on a fixed number of threads, in the order they are added.
+class WorkerPool
+{
+public:
+    explicit WorkerPool(unsigned threads);
+    ~WorkerPool(); // jobs not yet begun are dropped; their futures report a broken promise
+    WorkerPool(const WorkerPool &) = delete;
+    WorkerPool &operator=(const WorkerPool &) = delete;
+
+    std::future<FoundText> add(std::function<FoundText()> job);
+    unsigned threads() const { return threads_; }
+
+private:
+    struct Queue;
+    unsigned threads_;
+    std::unique_ptr<Queue> queue_;
+};
+
+} // namespace korvena::cli

@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: MIT
+#include "byte_rules.h"
+
+#include "classes.h"
+#include "utf8_bytes.h"
+
+#include <array>
+#include <string_view>
+
+namespace korvena::scan {
+namespace {
+
+// IsLetterOrDigit(), with the Russian alphabet (А to я) answered without the table.
+inline bool letterOrDigit(char32_t c)
+{
+    return c - U'\u0410' < 0x40 || IsLetterOrDigit(c);
+}
+
+inline bool blank(char32_t c)
+{
+    return c == U' ' || c == U'\t' || (c >= 0x80 && IsBlank(c));
+}
+
+inline bool dash(char32_t c)
+{
+    return c == U'-' || (c >= 0x80 && IsDash(c));
+}
+
+inline char32_t suffixLetter(char32_t c)
+{
+    if (c < 0x80)
+        return (c | 0x20) - U'a' < 26 ? c | 0x20 : 0;
+    return SuffixLetter(c);
+}
+
+// The code points of the bytes, forwards and backwards from a byte offset. A read outside the
+// bytes gives 0 and leaves the reader unsure, as does a question it leaves to the code points.
+class ByteReader
+{
+public:
+    ByteReader(const unsigned char *bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+
+    // The character that starts at bytes[p]; `length` its bytes.
+    [[gnu::always_inline]] char32_t at(std::size_t p, std::size_t &length)
+    {
+        length = 1;
+        if (p >= size_) {
+            unsure_ = true;
+            return 0;
+        }
+        const unsigned char b = bytes_[p];
+        if (b < 0x80)
+            return b;
+        length = CharacterLength(b);
+        if (p + length > size_) {
+            unsure_ = true;
+            return 0;
+        }
+        return CharacterValue(bytes_ + p, length);
+    }
+    [[gnu::always_inline]] char32_t at(std::size_t p)
+    {
+        std::size_t length;
+        return at(p, length);
+    }
+
+    // The character that ends before bytes[p]; `start` its first byte.
+    [[gnu::always_inline]] char32_t before(std::size_t p, std::size_t &start)
+    {
+        if (p == 0) {
+            unsure_ = true;
+            start = 0;
+            return 0;
+        }
+        start = p - 1;
+        if (bytes_[start] < 0x80)
+            return bytes_[start];
+        while (start > 0 && IsContinuationByte(bytes_[start]))
+            --start;
+        return CharacterValue(bytes_ + start, p - start);
+    }
+
+    void doubt() { unsure_ = true; }
+    bool unsure() const { return unsure_; }
+
+private:
+    const unsigned char *bytes_;
+    std::size_t size_;
+    bool unsure_ = false;
+};
+
+// The units of measure in ASCII letters, in lower case.
+bool isAsciiUnit(std::string_view w)
+{
+    return w == "iu" || w == "mg" || w == "mcg" || w == "g" || w == "kg" || w == "ml" ||
+           w == "kcal" || w == "kj";
+}
+
+// Whether what starts at bytes[p] joins the text before it into one word.
+[[gnu::always_inline]] inline bool touches(ByteReader &r, std::size_t p)
+{
+    const char32_t c = r.at(p);
+    return letterOrDigit(c) || c == U'@' || c == U'_' || (c == U'.' && letterOrDigit(r.at(p + 1)));
+}
+
+// The bytes of the Roman numeral "(i)" to "(v)" at bytes[p], or 0.
+std::size_t roman(ByteReader &r, std::size_t p)
+{
+    if (r.at(p) != U'(')
+        return 0;
+    std::size_t n = 1;
+    while (n <= 3 && (r.at(p + n) == U'i' || r.at(p + n) == U'v'))
+        ++n;
+    if (r.at(p + n) != U')')
+        return 0;
+    // i, ii, iii, iv and v: of the numerals of one to three letters, those that start with i,
+    // or are "i" or "v" alone.
+    const bool known =
+        n == 2 || (n == 3 && r.at(p + 1) == U'i') ||
+        (n == 4 && r.at(p + 1) == U'i' && r.at(p + 2) == U'i' && r.at(p + 3) == U'i');
+    return known ? n + 1 : 0;
+}
+
+// Whether a unit of measure follows the number ending before bytes[p]: at most two blanks,
+// then '%' or a unit word. Only ASCII words are compared here.
+bool unitAfter(ByteReader &r, std::size_t p)
+{
+    std::size_t length = 0;
+    for (std::size_t blanks = 0; blanks < 2; ++blanks) {
+        const char32_t c = r.at(p, length);
+        if (!blank(c) || c == U'\u00AD')
+            break;
+        p += length;
+    }
+    if (r.at(p) == U'%')
+        return true;
+    char word[4];
+    std::size_t letters = 0;
+    for (char32_t c = r.at(p, length); letters < 4 && letterOrDigit(c); c = r.at(p, length)) {
+        if (c >= 0x80) {
+            r.doubt(); // a word of other letters: the units list has some
+            return false;
+        }
+        word[letters++] = static_cast<char>(c - U'A' < 26 ? c + 0x20 : c);
+        p += length;
+    }
+    if (letters == 0 || letterOrDigit(r.at(p)))
+        return false;
+    return isAsciiUnit({word, letters});
+}
+
+// Whether the word "vitamin" (any form) stands before the prefix at bytes[i], a blank or a line
+// break apart. Only words in Latin letters are compared here; a word that may be one in
+// Cyrillic leaves it unsure.
+bool vitaminBefore(ByteReader &r, std::size_t i)
+{
+    std::size_t p = i, start = 0;
+    std::size_t gap = 0;
+    for (char32_t c = r.before(p, start); gap < 3 && (blank(c) || IsLineBreak(c));
+         c = r.before(p, start)) {
+        p = start;
+        ++gap;
+    }
+    if (gap == 0)
+        return false;
+    std::size_t length = 0;
+    char32_t first = 0;
+    for (char32_t c = r.before(p, start); length < 12 && letterOrDigit(c); c = r.before(p, start)) {
+        first = c;
+        p = start;
+        ++length;
+    }
+    // Each stem is seven letters long, the Latin one starts with v, the others with в or д.
+    if (length < 7 || length == 12)
+        return false;
+    if (first == U'\u0412' || first == U'\u0432' || first == U'\u0414' || first == U'\u0434') {
+        r.doubt();
+        return false;
+    }
+    if ((first | 0x20) != U'v')
+        return false;
+    // Letters and digits of ASCII in either case, against the Latin stem.
+    for (const char letter : std::string_view("vitamin")) {
+        if ((r.at(p) | 0x20) != static_cast<char32_t>(letter))
+            return false;
+        ++p;
+    }
+    return true;
+}
+
+// The classes of ASCII bytes the rules ask about; bytes from 80 on are kHigh alone.
+enum : unsigned char
+{
+    kWord = 1,       // letter or digit
+    kGap = 2,        // space, tab, '-'
+    kJoin = 4,       // '@', '_': no mention touches them
+    kDigit = 8,      // '0' to '9'
+    kLineBreak = 16, // LF, CR
+    kHigh = 32,      // 80 to FF: no ASCII character
+};
+constexpr std::array<unsigned char, 256> kClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned char c = 0;
+        if ((b | 0x20) - 'a' < 26 || b - '0' < 10)
+            c |= kWord;
+        if (b - '0' < 10)
+            c |= kDigit;
+        if (b == ' ' || b == '\t' || b == '-')
+            c |= kGap;
+        if (b == '@' || b == '_')
+            c |= kJoin;
+        if (b == '\n' || b == '\r')
+            c |= kLineBreak;
+        if (b >= 0x80)
+            c |= kHigh;
+        classes[b] = c;
+    }
+    return classes;
+}();
+
+inline unsigned char classOf(unsigned char b)
+{
+    return kClasses[b];
+}
+
+enum class Lane
+{
+    Decided,
+    Elsewhere, // a character beyond ASCII where it matters: ask the reader of code points
+};
+
+// Whether the ASCII at bytes[p] joins the text before it into one word; Elsewhere when the
+// bytes read are not ASCII.
+inline Lane touchesAscii(const unsigned char *b, std::size_t p, bool &touches)
+{
+    const unsigned char c = classOf(b[p]);
+    touches = (c & (kWord | kJoin)) != 0;
+    if (b[p] == '.') {
+        touches = (classOf(b[p + 1]) & kWord) != 0;
+        return classOf(b[p + 1]) & kHigh ? Lane::Elsewhere : Lane::Decided;
+    }
+    return c & kHigh ? Lane::Elsewhere : Lane::Decided;
+}
+
+// The rules on the bytes of the commonest shapes, one class table read a byte: the prefix (E,
+// INS, Cyrillic Е), the gap, the digits and what follows them all ASCII, and the character
+// before the prefix ASCII and no blank. Anything else goes to confirm() below.
+Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, ByteConfirmed &found)
+{
+    // Every byte read below is within 16 before the candidate and 24 from it.
+    if (at < 16 || size - at < 24 || static_cast<unsigned>(b[at] - '1') >= 9)
+        return Lane::Elsewhere;
+    // A number of other than three or four digits is no mention, whatever stands before it.
+    std::size_t q = at;
+    unsigned number = 0;
+    while (q - at < 5 && (classOf(b[q]) & kDigit))
+        number = number * 10 + (b[q++] - '0');
+    if (q - at < 5 && b[q] == 0xEF)
+        return Lane::Elsewhere; // a full-width digit may go on with the number
+    found.verdict = ByteConfirmed::Verdict::No;
+    if (q - at < 3 || q - at > 4)
+        return Lane::Decided;
+    std::size_t p = at, gap = 0, dashes = 0;
+    while (gap < 4 && (classOf(b[p - 1]) & kGap)) {
+        dashes += b[p - 1] == '-';
+        --p;
+        ++gap;
+    }
+    const unsigned char last = b[p - 1];
+    std::size_t prefix = p - 1;
+    if ((last == 0x95 || last == 0xB5) && b[p - 2] == 0xD0)
+        prefix = p - 2; // Е, е
+    else if ((last | 0x20) == 's' && (b[p - 2] | 0x20) == 'n' && (b[p - 3] | 0x20) == 'i')
+        prefix = p - 3;
+    else if (last >= 0x80 || (gap < 4 && (classOf(last) & kLineBreak)))
+        return Lane::Elsewhere; // another blank or dash, or a line break in the gap
+    else if ((last | 0x20) != 'e')
+        return Lane::Decided;
+    // Before the prefix: a blank or a line break brings the word before it in ("vitamin").
+    const unsigned char previous = classOf(b[prefix - 1]);
+    if (previous & (kHigh | kLineBreak) || b[prefix - 1] == ' ' || b[prefix - 1] == '\t')
+        return Lane::Elsewhere;
+    if (previous & (kWord | kJoin))
+        return Lane::Decided;
+    if (b[prefix - 1] == '.') {
+        if (classOf(b[prefix - 2]) & kHigh)
+            return Lane::Elsewhere;
+        if (classOf(b[prefix - 2]) & kWord)
+            return Lane::Decided;
+    }
+    if (dashes > 1)
+        return Lane::Decided;
+    found.code.number = number;
+    if (b[q] >= 0x80) {
+        // The Cyrillic а, с, д and е read as a, c, d and e, in either case.
+        const char32_t c = CharacterValue(b + q, CharacterLength(b[q]));
+        if (b[q] != 0xD0 && b[q] != 0xD1)
+            return Lane::Elsewhere;
+        const char32_t letter = SuffixLetter(c);
+        if (!letter)
+            return Lane::Decided; // another Cyrillic letter touches the number
+        found.code.letter = static_cast<char>(letter);
+        q += 2;
+    } else if ((classOf(b[q]) & kWord) && !(classOf(b[q]) & kDigit)) {
+        found.code.letter = static_cast<char>(b[q++] | 0x20);
+    }
+    bool touches = false;
+    if (b[q] == '(') {
+        std::size_t n = 1;
+        while (n <= 3 && (b[q + n] == 'i' || b[q + n] == 'v'))
+            ++n;
+        // i, ii, iii, iv and v: those of one to three letters that start with i, and v alone.
+        const bool known =
+            b[q + n] == ')' && (n == 2 || (n == 3 && b[q + 1] == 'i') ||
+                                (n == 4 && b[q + 1] == 'i' && b[q + 2] == 'i' && b[q + 3] == 'i'));
+        if (known) {
+            if (touchesAscii(b, q + n + 1, touches) == Lane::Elsewhere)
+                return Lane::Elsewhere;
+            if (!touches)
+                q += n + 1;
+        }
+    }
+    if (touchesAscii(b, q, touches) == Lane::Elsewhere)
+        return Lane::Elsewhere;
+    if (touches)
+        return Lane::Decided;
+    // A unit after at most two blanks.
+    std::size_t u = q;
+    while (u - q < 2 && (b[u] == ' ' || b[u] == '\t'))
+        ++u;
+    if (b[u] == '%')
+        return Lane::Decided;
+    char word[4];
+    std::size_t letters = 0;
+    while (letters < 4 && (classOf(b[u + letters]) & kWord)) {
+        const unsigned char c = b[u + letters];
+        word[letters] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26 ? c + 0x20 : c);
+        ++letters;
+    }
+    if (classOf(b[u + letters]) & kHigh)
+        return Lane::Elsewhere;
+    if (letters > 0 && !(classOf(b[u + letters]) & kWord) && isAsciiUnit({word, letters}))
+        return Lane::Decided;
+    found.verdict = ByteConfirmed::Verdict::Mention;
+    found.prefix = prefix;
+    found.end = q;
+    return Lane::Decided;
+}
+
+ByteConfirmed confirm(ByteReader &r, std::size_t at)
+{
+    ByteConfirmed no;
+    no.verdict = ByteConfirmed::Verdict::No;
+    // A digit other than ASCII may also be a blank or a dash of the gap: the code points tell.
+    std::size_t length = 0;
+    const char32_t digit = r.at(at, length);
+    if (digit - U'1' >= 9) {
+        r.doubt();
+        return no;
+    }
+    // Backwards over the gap (four code points at most), to the prefix's last letter.
+    std::size_t p = at, start = 0;
+    std::size_t gap = 0, dashes = 0;
+    char32_t c = r.before(p, start);
+    for (; gap < 4; c = r.before(p, start)) {
+        if (IsLineBreak(c)) {
+            r.doubt(); // the rules count CR LF as one, and refuse a second line break
+            return no;
+        }
+        if (dash(c))
+            ++dashes;
+        else if (!blank(c))
+            break;
+        p = start;
+        ++gap;
+    }
+    std::size_t prefix = start;
+    if ((c | 0x20) == U's') {
+        std::size_t n = 0;
+        if ((r.before(start, n) | 0x20) != U'n' || (r.before(n, prefix) | 0x20) != U'i')
+            return no;
+    } else if (!IsPrefixLetter(c)) {
+        return no;
+    }
+    // The character before the prefix: no letter or digit, no '@' or '_', no '.' after one.
+    std::size_t previousStart = 0, ignored = 0;
+    const char32_t previous = r.before(prefix, previousStart);
+    if (letterOrDigit(previous) || previous == U'@' || previous == U'_' ||
+        (previous == U'.' && letterOrDigit(r.before(previousStart, ignored))))
+        return no;
+    if (dashes > 1)
+        return no;
+    ByteConfirmed found;
+    found.verdict = ByteConfirmed::Verdict::Mention;
+    found.prefix = prefix;
+    std::size_t q = at;
+    std::size_t digits = 0;
+    for (int value = DigitValue(r.at(q, length)); value >= 0 && digits < 5;
+         value = DigitValue(r.at(q, length))) {
+        found.code.number = found.code.number * 10 + static_cast<unsigned>(value);
+        ++digits;
+        q += length;
+    }
+    if (digits < 3 || digits > 4)
+        return no;
+    if (const char32_t letter = suffixLetter(r.at(q, length))) {
+        found.code.letter = static_cast<char>(letter);
+        q += length;
+    }
+    if (const std::size_t numeral = roman(r, q); numeral && !touches(r, q + numeral))
+        q += numeral;
+    if (touches(r, q) || unitAfter(r, q) || vitaminBefore(r, prefix))
+        return no;
+    found.end = q;
+    return found;
+}
+
+} // namespace
+
+bool confirmsOnBytes = true;
+
+ByteConfirmed ConfirmOnBytes(const unsigned char *bytes, std::size_t size, std::size_t at)
+{
+    ByteConfirmed quick;
+    if (confirmAscii(bytes, size, at, quick) == Lane::Decided)
+        return quick;
+    ByteReader reader(bytes, size);
+    const ByteConfirmed found = confirm(reader, at);
+    return reader.unsure() ? ByteConfirmed{} : found;
+}
+
+void SetConfirmsOnBytes(bool on)
+{
+    confirmsOnBytes = on;
+}
+
+} // namespace korvena::scan

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#include "split.h"
+
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace korvena::scan {
+
+std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t from)
+{
+    for (std::size_t at = from > 0 ? from : 1; at + 1 < bytes.size(); ++at) {
+        const unsigned char before = bytes[at - 1];
+        if ((before == ',' || before == '\n') && IsSplitPoint(bytes, at))
+            return at;
+    }
+    return bytes.size();
+}
+
+namespace {
+
+char16_t unitAt(std::span<const unsigned char> bytes, std::size_t at, bool bigEndian)
+{
+    return bigEndian ? static_cast<char16_t>((bytes[at] << 8) | bytes[at + 1])
+                     : static_cast<char16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+bool isSplitPoint16(char16_t before, char16_t c)
+{
+    if (before == u',')
+        return c == u' ';
+    if (before != u'\n')
+        return false;
+    const char16_t folded = c | 0x20;
+    if (folded >= u'a' && folded <= u'z')
+        return folded != u'e' && folded != u'i';
+    return c >= u'\u0410' && c <= u'\u044F' && c != u'\u0415' && c != u'\u0435';
+}
+
+// How many of the eight bytes in `word` are `byte`, without a branch: a byte of the xor is
+// zero exactly where they are equal, and its top bit survives the sum only where it is not.
+// The ones left, one a byte, are added up by a multiplication (the baseline x86-64 has no
+// popcount instruction).
+inline unsigned countBytes(std::uint64_t word, std::uint64_t byte)
+{
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t x = word ^ (byte * ones);
+    const std::uint64_t equal = (~(((x & low7) + low7) | x) & ~low7) >> 7;
+    return static_cast<unsigned>((equal * ones) >> 56);
+}
+
+} // namespace
+
+std::size_t CountLineEnds(std::span<const unsigned char> bytes, bool crBefore)
+{
+    const unsigned char *p = bytes.data();
+    const unsigned char *end = p + bytes.size();
+    // Line feeds and carriage returns eight bytes at a time; a LF right after a CR ends the
+    // CR's line, not one of its own.
+    std::size_t feeds = 0, returns = 0;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Sixteen at a time where every x86-64 has the vectors: each byte lane counts up to 255
+    // matches, then the lanes are added up.
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        __m128i lfs = zero, crs = zero;
+        for (int k = 0; k < 255 && end - p >= 16; ++k, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(v, lf));
+            crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(v, cr));
+        }
+        const __m128i lfSums = _mm_sad_epu8(lfs, zero), crSums = _mm_sad_epu8(crs, zero);
+        feeds += static_cast<std::size_t>(_mm_cvtsi128_si64(lfSums) +
+                                          _mm_cvtsi128_si64(_mm_unpackhi_epi64(lfSums, zero)));
+        returns += static_cast<std::size_t>(_mm_cvtsi128_si64(crSums) +
+                                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(crSums, zero)));
+    }
+#endif
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        feeds += countBytes(word, '\n');
+        returns += countBytes(word, '\r');
+    }
+    for (; p < end; ++p) {
+        feeds += *p == '\n';
+        returns += *p == '\r';
+    }
+    std::size_t lines = feeds + returns;
+    if (crBefore && !bytes.empty() && bytes[0] == '\n')
+        --lines;
+    for (const unsigned char *at = bytes.data(); returns > 0; ++at, --returns) {
+        at = static_cast<const unsigned char *>(
+            std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+        if (at + 1 < end && at[1] == '\n')
+            --lines;
+    }
+    return lines;
+}
+
+std::size_t FindSplitPoint16(std::span<const unsigned char> bytes, std::size_t from, bool bigEndian)
+{
+    for (std::size_t at = from > 2 ? from : 2; at + 2 <= bytes.size(); at += 2) {
+        if (isSplitPoint16(unitAt(bytes, at - 2, bigEndian), unitAt(bytes, at, bigEndian)))
+            return at;
+    }
+    return bytes.size();
+}
+
+void PiecePlace::advance16(std::span<const unsigned char> bytes, bool bigEndian, char16_t before)
+{
+    for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
+        const char16_t c = unitAt(bytes, at, bigEndian);
+        if (c == u'\r' || c == u'\n') {
+            lines += c == u'\r' || before != u'\r';
+            columns = 0;
+            broken = true;
+        } else if (!(c >= 0xDC00 && c <= 0xDFFF && before >= 0xD800 && before <= 0xDBFF)) {
+            ++columns;
+        }
+        before = c;
+    }
+    columns += bytes.size() % 2; // half a unit at the end
+}
+
+void PiecePlace::advance(std::span<const unsigned char> bytes, bool crBefore)
+{
+    lines += CountLineEnds(bytes, crBefore);
+    std::size_t after = bytes.size(); // the characters after the last line break start here
+    while (after > 0 && bytes[after - 1] != '\n' && bytes[after - 1] != '\r')
+        --after;
+    if (after > 0) {
+        columns = 0;
+        broken = true;
+    }
+    // A character is each byte but the continuation bytes (10xxxxxx).
+    for (std::size_t k = after; k < bytes.size(); ++k)
+        columns += (bytes[k] & 0xC0) != 0x80;
+}
+
+} // namespace korvena::scan
