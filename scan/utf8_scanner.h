@@ -9,9 +9,10 @@
 // the rules (rules.h) then confirm exactly as the code-point scanner has them confirmed.
 // Mentions, lines and columns come out as the code-point scanner gives them.
 //
-// It takes valid UTF-8 only. Bytes that are not (a stray byte, a file that changes charset)
-// are refused, and the text goes on through the decoder and the code-point scanner from where
-// this scanner stopped, with its position and the code points before it.
+// It takes valid UTF-8 only: the decoder hands it UTF-8 lines as they came and the lines of
+// every charset it has a table of written as UTF-8. Bytes that are not valid UTF-8 all the
+// same are refused, and the text goes on through the decoder and the code-point scanner from
+// where this scanner stopped, with its position and the code points before it.
 #pragma once
 
 #include "decoder.h"
