@@ -74,8 +74,12 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
     const TextScanner *reading = nullptr;
     TextScanner scanner(
         [&](const Mention &m) {
+            // The charset at each mention is the decoder's promise to the scan on bytes, which
+            // every charset with a table of ours goes to. Decoded whole, the scan of code points
+            // reports what waits for the next line once more lines have been decoded, so its
+            // charset there depends on how the bytes came.
             hits.push_back({m.record, m.line, m.column, std::u32string(m.text), m.code.text(),
-                            reading->charset()});
+                            onBytes ? reading->charset() : std::string()});
         },
         converterFor(choice));
     reading = &scanner;
@@ -277,8 +281,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t piece = 1 + data[1] % 97;
     const std::span<const unsigned char> bytes(data + 2, size - 2);
 
-    const std::vector<Hit> whole = scanPieces(bytes, choice, bytes.size() + 1, false);
-    require(scanPieces(bytes, choice, piece, false) == whole);
+    // The scan of code points, whole and in pieces, and the scan on bytes: the same mentions,
+    // and on bytes the same charset at each however the bytes come.
+    const std::vector<Hit> codePoints = scanPieces(bytes, choice, bytes.size() + 1, false);
+    require(scanPieces(bytes, choice, piece, false) == codePoints);
+    const std::vector<Hit> whole = scanPieces(bytes, choice, bytes.size() + 1);
+    std::vector<Hit> uncharset = whole;
+    for (Hit &hit : uncharset)
+        hit.charset.clear();
+    require(uncharset == codePoints);
     // Each kernel, with the candidates decided on the bytes where they can be and with all of
     // them decoded for the rules.
     for (const bool onBytes : {true, false}) {
