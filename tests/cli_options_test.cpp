@@ -33,6 +33,10 @@ TEST(Options, WrongCommandLinesSayWhatWouldDo)
         {{"scan", "--color=sometimes"},
          "invalid value 'sometimes' for '--color' [possible values: auto, always, never]"},
         {{"scan", "--count=2"}, "'--count' takes no value"},
+        {{"scan", "-j", "0"}, "invalid value '0' for '--jobs': a number from 1 to 256"},
+        {{"scan", "--jobs=257"}, "invalid value '257' for '--jobs': a number from 1 to 256"},
+        {{"scan", "-j", "4x"}, "invalid value '4x' for '--jobs': a number from 1 to 256"},
+        {{"scan", "-j", ""}, "invalid value '' for '--jobs': a number from 1 to 256"},
         {{"scan", "--colour"}, "unknown option '--colour'; did you mean '--color'?"},
         {{"show", "--encoding", "UTF-8", "102"}, "unknown option '--encoding'"},
         {{"show", "-c", "102"}, "unknown option '-c'"},
@@ -65,6 +69,11 @@ TEST(Options, GoodCommandLines)
     EXPECT_EQ(ParseOptions({"scan", "-c", "-l"}).options.summary, Summary::FilesWithMatches);
     EXPECT_EQ(ParseOptions({"scan", "-l", "--count"}).options.summary, Summary::Count);
     EXPECT_EQ(ParseOptions({"scan", "-q", "-c"}).options.summary, Summary::Quiet);
+
+    // The bounds of --jobs are taken; none given leaves it to the cores.
+    EXPECT_EQ(ParseOptions({"scan", "-j", "1"}).options.jobs, 1u);
+    EXPECT_EQ(ParseOptions({"scan", "--jobs=256"}).options.jobs, 256u);
+    EXPECT_EQ(ParseOptions({"scan"}).options.jobs, 0u);
 
     EXPECT_EQ(ParseOptions({"list"}).options.format, Format::Tsv);
     EXPECT_EQ(ParseOptions({"show", "E 102"}).options.operands,
