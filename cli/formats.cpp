@@ -37,10 +37,16 @@ std::string dump(const Json &value, int indent)
 
 // The fields every record has: code, title, category and status; null and empty for a code
 // the catalogue lacks.
-void addRecord(Json &object, const AdditiveRecord *record)
+void addRecord(Json &object, const AdditiveRecord *record, const std::string *number = nullptr)
 {
+    // `number`: the code as asked, in the normal form of every mention's "number".
+    const auto numbered = [&] {
+        if (number)
+            object["number"] = *number;
+    };
     if (!record) {
         object["code"] = nullptr;
+        numbered();
         object["title"] = nullptr;
         object["category"] = nullptr;
         object["status"] = Json::array();
@@ -48,6 +54,7 @@ void addRecord(Json &object, const AdditiveRecord *record)
     }
     const ReportLines report = RecordReportLines(*record);
     object["code"] = record->code;
+    numbered();
     object["title"] = report.lines[0];
     object["category"] = report.lines[1];
     auto status = Json::array();
@@ -108,6 +115,8 @@ std::string mentionFields(const MentionOut &mention, std::string_view indent)
     if (mention.confidence)
         field("confidence", dump(Json(*mention.confidence), -1));
     field("text", quoted(mention.text));
+    if (!mention.number.empty())
+        field("number", quoted(mention.number));
     if (!mention.charset.empty())
         field("charset", quoted(mention.charset));
     return text;
@@ -123,10 +132,10 @@ std::string indented(std::string text, std::size_t spaces)
 }
 
 // A record opened as an element of the top-level array, without its closing brace.
-std::string openRecord(const AdditiveRecord *record)
+std::string openRecord(const AdditiveRecord *record, const std::string *number = nullptr)
 {
     Json object;
-    addRecord(object, record);
+    addRecord(object, record, number);
     std::string text = indented(dump(object, 2), 2);
     text.erase(text.size() - 4); // "\n  }"
     return text;
@@ -250,6 +259,8 @@ public:
         }
         number(packed, mention.text.size());
         packed.append(mention.text);
+        number(packed, mention.number.size());
+        packed.append(mention.number);
         return Next::More;
     }
 
@@ -336,6 +347,9 @@ private:
             const auto size = static_cast<std::size_t>(number(packed, at));
             mention.text = packed.substr(at, size);
             at += size;
+            const auto numberSize = static_cast<std::size_t>(number(packed, at));
+            mention.number = packed.substr(at, numberSize);
+            at += numberSize;
             std::string text = first ? "\n      {\n        " : ",\n      {\n        ";
             first = false;
             text += mentionFields(mention, "        ");
@@ -523,22 +537,24 @@ std::string TextRecord(const AdditiveRecord *record, std::string_view code, Form
     return text;
 }
 
-std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Format format)
+std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Format format,
+                        const std::vector<std::string> &numbers)
 {
     std::string text;
+    const auto numberOf = [&](std::size_t i) { return i < numbers.size() ? &numbers[i] : nullptr; };
     if (format == Format::Jsonl) {
-        for (const AdditiveRecord *record : records) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
             Json object;
-            addRecord(object, record);
+            addRecord(object, records[i], numberOf(i));
             text += dump(object, -1) + "\n";
         }
         return text;
     }
     if (records.empty())
         return "[]\n";
-    for (const AdditiveRecord *record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
         text += text.empty() ? "[\n  " : ",\n  ";
-        text += openRecord(record);
+        text += openRecord(records[i], numberOf(i));
         text += "\n  }";
     }
     return text + "\n]\n";

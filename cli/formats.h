@@ -51,6 +51,7 @@ struct MentionOut
     std::string_view text;            // as written, UTF-8
     const AdditiveRecord *record;     // nullptr: the number names no catalogue code
     std::string_view code;            // the code named, in the catalogue or not ("330", "1442")
+    std::string_view number;          // the code as read, known or not ("160e", "1442")
     std::string_view charset;         // the charset the text was read in; empty for none
 };
 
@@ -59,8 +60,10 @@ struct MentionOut
 std::string TextRecord(const AdditiveRecord *record, std::string_view code, Format format,
                        bool first);
 
-// The records of show and list, as one JSON array or as JSON Lines.
-std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Format format);
+// The records of show and list, as one JSON array or as JSON Lines. `numbers`, when given,
+// are the codes as asked, one a record ("160e" for the family 160's record, "1442" for none).
+std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Format format,
+                        const std::vector<std::string> &numbers = {});
 
 // The table header and one row, TSV or CSV.
 std::string TableHeader(Format format);

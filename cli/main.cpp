@@ -22,6 +22,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -88,68 +89,125 @@ int finish(Output &out, int status)
 
 // ---- show and list -----------------------------------------------------------------------------
 
-// The codes of standard input for `show -`: one a line, blanks around it ignored.
-std::vector<std::string> codesFromStandardInput(bool &readable)
+// A line of `show -` is answered as it ends, and only its start is kept: a code is short, so a
+// line longer than this is no code whatever follows, and its message quotes the kept start.
+constexpr std::size_t kLongestCodeLine = 64;
+
+// `text` for a message: whole when short, else its first characters and an ellipsis.
+std::string quotedStart(std::string_view text)
 {
-    std::vector<std::string> codes;
-    std::string text;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, StandardInput())) > 0)
-        text.append(buffer, count);
-    readable = !std::ferror(StandardInput());
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view line(text.data() + start, end - start);
-        const auto first = line.find_first_not_of(" \t\r");
-        if (first != std::string_view::npos) {
-            line.remove_prefix(first);
-            line.remove_suffix(line.size() - line.find_last_not_of(" \t\r") - 1);
-            codes.push_back(FromLocale(std::string(line)));
-        }
-        start = end + 1;
-    }
-    return codes;
+    constexpr std::size_t kQuoted = 32;
+    if (text.size() <= kQuoted)
+        return std::string(text);
+    std::size_t cut = kQuoted;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a character
+    return std::string(text.substr(0, cut)) + "\u2026";
 }
+
+// The lines of standard input, blanks around them left out, each handed on as soon as it has
+// come; empty lines are skipped. Memory stays at one short line however long the lines are.
+class CodeLines
+{
+public:
+    explicit CodeLines(std::function<void(std::string_view line, bool whole)> take)
+        : take_(std::move(take))
+    {}
+
+    void add(std::string_view bytes)
+    {
+        for (const char c : bytes) {
+            if (c == '\n') {
+                end();
+                continue;
+            }
+            if (c == ' ' || c == '\t' || c == '\r') {
+                if (!line_.empty() && blanks_.size() < kLongestCodeLine)
+                    blanks_ += c; // kept only if more of the line follows
+                continue;
+            }
+            if (line_.size() + blanks_.size() >= kLongestCodeLine) {
+                long_ = true;
+                blanks_.clear();
+                continue;
+            }
+            line_ += blanks_;
+            blanks_.clear();
+            line_ += c;
+        }
+    }
+
+    void end()
+    {
+        if (!line_.empty())
+            take_(line_, !long_);
+        line_.clear();
+        blanks_.clear();
+        long_ = false;
+    }
+
+private:
+    std::function<void(std::string_view, bool)> take_;
+    std::string line_;   // the line so far, from its first non-blank
+    std::string blanks_; // blanks after it, not yet known to be inside the line
+    bool long_ = false;  // the line went on past kLongestCodeLine
+};
 
 int show(const Options &options)
 {
     Output out;
     std::vector<const AdditiveRecord *> found;
+    std::vector<std::string> numbers; // of the json array: each code as asked
     int status = 0;
-    std::vector<std::string> codes;
+    const bool json = options.format == Format::Json || options.format == Format::Jsonl;
+    // One code, answered as scan answers its mention: the catalogue's record, a lettered code
+    // by its family's record (said so), a number the catalogue lacks by "not in the catalogue".
+    const auto answer = [&](const std::string &code, bool whole) {
+        const auto argument = whole ? scan::ReadCodeArgument(code) : std::nullopt;
+        if (!argument) {
+            complain(Fill(tr("\"%s\" is no additive code"), {quotedStart(code)}));
+            status = std::max(status, 1);
+            return;
+        }
+        const AdditiveRecord *record = argument->record;
+        const std::string asked = argument->code.text();
+        if (!record || record->code != asked) {
+            status = std::max(status, 1);
+            if (record)
+                complain(Fill(tr("E-%s is not in the catalogue; the report is of E-%s"),
+                              {asked, record->code}));
+        }
+        if (options.format == Format::Jsonl)
+            out.write(JsonRecords({record}, Format::Jsonl, {asked}));
+        else if (!json)
+            out.write(TextRecord(record, record ? std::string_view(record->code) : asked,
+                                 options.format, found.empty()));
+        found.push_back(record);
+        numbers.push_back(asked);
+    };
     for (const std::string &operand : options.operands) {
         if (operand != "-") {
-            codes.push_back(operand);
+            answer(operand, true);
             continue;
         }
-        bool readable = true;
-        for (std::string &code : codesFromStandardInput(readable))
-            codes.push_back(std::move(code));
-        if (!readable) {
+        // Each line is answered as it comes, so a pipe's codes are looked up as they arrive.
+        CodeLines lines([&](std::string_view line, bool whole) {
+            answer(FromLocale(std::string(line)), whole);
+            if (!json)
+                out.flush();
+        });
+        unsigned char buffer[4096];
+        long count = 0;
+        while ((count = ReadSome(StandardInput(), buffer, sizeof buffer)) > 0 && !out.broken())
+            lines.add({reinterpret_cast<const char *>(buffer), static_cast<std::size_t>(count)});
+        if (count < 0) {
             complain(Fill(tr("%s: cannot be read: %s"), {"-", std::strerror(errno)}));
             status = 2;
         }
-    }
-    const bool json = options.format == Format::Json || options.format == Format::Jsonl;
-    for (const std::string &code : codes) {
-        const AdditiveRecord *record = scan::ParseCodeArgument(code);
-        if (!record) {
-            complain(Fill(tr("\"%s\" is no additive code"), {code}));
-            status = std::max(status, 1);
-            continue;
-        }
-        if (options.format == Format::Jsonl)
-            out.write(JsonRecords({record}, Format::Jsonl));
-        else if (!json)
-            out.write(TextRecord(record, record->code, options.format, found.empty()));
-        found.push_back(record);
+        lines.end();
     }
     if (options.format == Format::Json)
-        out.write(JsonRecords(found, Format::Json));
+        out.write(JsonRecords(found, Format::Json, numbers));
     return finish(out, status);
 }
 
@@ -584,7 +642,7 @@ private:
             // Most mentions name a record; summaries and reports print no text.
             const std::string text =
                 keeping_.needs == Needs::Every ? scan::ToUtf8(mention.text) : std::string();
-            const std::string code = mention.record ? std::string() : mention.code.text();
+            const std::string code = mention.code.text();
             if (withCharset_)
                 charset = reading->charset();
             MentionOut out{};
@@ -599,6 +657,7 @@ private:
             out.record = mention.record;
             // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
             out.code = mention.record ? mention.record->code : std::string_view(code);
+            out.number = code;
             out.charset = charset;
             deliver(out);
         };

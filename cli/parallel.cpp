@@ -207,8 +207,9 @@ MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::str
     out.text = std::string_view(found.texts).substr(mention.textStart, mention.textLength);
     out.record = mention.record;
     // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
-    code = mention.record ? std::string() : mention.code.text();
+    code = mention.code.text();
     out.code = mention.record ? std::string_view(mention.record->code) : code;
+    out.number = code;
     if (charsets)
         out.charset = found.charsets[mention.charset];
     return out;

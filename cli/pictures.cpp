@@ -114,6 +114,7 @@ MentionOut PrintedMention(const PictureResult &picture, const PictureMention &me
     out.record = mention.record;
     // A lettered code the catalogue lacks is reported as its family, as in a text.
     out.code = mention.record ? mention.record->code : std::string_view(mention.code);
+    out.number = mention.code;
     return out;
 }
 

@@ -281,6 +281,9 @@ std::optional<CodeArgument> ReadCodeArgument(std::string_view utf8)
     const Confirmed found = ConfirmMention(text.data(), kBehind, text.size(), false);
     if (found.verdict != Confirmed::Verdict::Mention || found.length != whole)
         return std::nullopt;
+    // Asked for by name, a code's letter must be one that codes take: 102x names nothing.
+    if (found.code.letter && (found.code.letter < 'a' || found.code.letter > kLastCodeLetter))
+        return std::nullopt;
     return CodeArgument{found.code, ResolveMention(found.code)};
 }
 

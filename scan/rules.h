@@ -73,6 +73,9 @@ struct Confirmed
 // it, decides as the whole text would.
 Confirmed ConfirmMention(const char32_t *text, std::size_t i, std::size_t end, bool more);
 
+// The letters codes take run from a (E160a) to j (E161j).
+inline constexpr char kLastCodeLetter = 'j';
+
 struct CodeArgument
 {
     MentionCode code;
@@ -81,7 +84,8 @@ struct CodeArgument
 
 // A code given on the command line, read as scan reads a mention, the prefix optional: "102",
 // "160d", "E-102", "Е 160а", "INS 211", "E160a" (family 160). Nothing when the whole argument
-// is not one mention ("0102", "10200", "102xy", "E--102", " 102").
+// is not one mention ("0102", "10200", "102xy", "E--102", " 102"), or its letter is one no
+// code takes ("102x").
 std::optional<CodeArgument> ReadCodeArgument(std::string_view utf8);
 
 // The record of a code argument, nullptr for no code or one the catalogue lacks.

@@ -224,7 +224,7 @@ TEST(CodeArguments, ReadAsScanReadsAMention)
         {"102", "102"},      {"160d", "160d"},      {"160D", "160d"},
         {"E102", "102"},     {"Е-102", "102"},      {"e 160d", "160d"},
         {"INS 211", "211"},  {"E\u2013102", "102"}, {"1521", "1521"},
-        {"E160a", "160"},    {"Е160а", "160"},      {"102x", "102"},
+        {"E160a", "160"},    {"Е160а", "160"},      {"161j", "161"},
         {"1020", "?1020"},   {"E - 102", "102"},    {"\uFF25\uFF11\uFF10\uFF12", "102"},
         {"E322(ii)", "322"}, {"E102E", "102"},
     };
@@ -235,10 +235,11 @@ TEST(CodeArguments, ReadAsScanReadsAMention)
             << argument;
         EXPECT_EQ(ParseCodeArgument(argument), read->record) << argument;
     }
-    for (const char *argument : {"0102", "10200", "102xy", "E--102", " 102", "102 ", "", "E",
-                                 "-102", "EE102", "E102mg", "E 102 mg",
-                                 "\xFF"
-                                 "102"}) {
+    for (const char *argument :
+         {"0102", "10200", "102xy", "E--102", " 102", "102 ", "", "E", "-102", "EE102", "E102mg",
+          "E 102 mg", "102x", "160z", "330q", "160k", "E160\uFF3A",
+          "\xFF"
+          "102"}) {
         EXPECT_FALSE(ReadCodeArgument(argument).has_value()) << argument;
         EXPECT_EQ(ParseCodeArgument(argument), nullptr) << argument;
     }

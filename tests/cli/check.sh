@@ -9,6 +9,9 @@ r160d=$'Пищевая добавка E-160d\nКраситель.\nНе разр
 r330=$'Пищевая добавка E-330\nАнтиокислитель.\nВызывает раковые заболевания.\n'
 # A number the catalogue lacks is reported too, marked so.
 r1002=$'Пищевая добавка E-1002\nНет в каталоге.\n'
+r1020=$'Пищевая добавка E-1020\nНет в каталоге.\n'
+r183=$'Пищевая добавка E-183\nНет в каталоге.\n'
+r160=$'Пищевая добавка E-160\nКраситель.\nРазрешена к применению.\n'
 r110=$'Пищевая добавка E-110\nКраситель.\nОпасная пищевая добавка.\n'
 label=$'Состав: вода, сахар, регулятор кислотности Е330,\nкраситель E-110, е 102, E1002, 330 г, Е330.\n'
 
@@ -19,12 +22,22 @@ show_text)
     run show E102 е-160D 'e 160d'
     expect_code 0; expect_out "$r102"$'\n'"$r160d"$'\n'"$r160d"; expect_no_err ;;
 show_no_code)
-    run show 1020 102 0102 102xy E--102 160D
-    expect_code 1; expect_out "$r102"$'\n'"$r160d"
-    for bad in 1020 0102 102xy E--102; do expect_err "\"$bad\" is no additive code"; done
-    [ "$(wc -l <"$work/err")" = 4 ] || fail "one message per bad code: $err"
+    # A letter no code takes (102x) makes no code; a number the catalogue lacks (1020) is
+    # answered as scan answers its mention.
+    run show 1020 102 0102 102xy E--102 160D 102x 330q
+    expect_code 1; expect_out "$r1020"$'\n'"$r102"$'\n'"$r160d"
+    for bad in 0102 102xy E--102 102x 330q; do expect_err "\"$bad\" is no additive code"; done
+    [ "$(wc -l <"$work/err")" = 5 ] || fail "one message per bad code: $err"
     run show 183
-    expect_code 1; expect_out "" ;;
+    expect_code 1; expect_out "$r183"; expect_no_err
+    out=$(printf 'E183' | "$cli" scan -)
+    [ "$out" = "${r183%$'\n'}" ] || fail "scan answers E183 otherwise: $out"
+    # A lettered code the catalogue lacks: its family's report, and a word that it is so.
+    run show 160e
+    expect_code 1; expect_out "$r160"
+    expect_err "E-160e is not in the catalogue; the report is of E-160"
+    run show --format jsonl 160e 183
+    expect_out $'{"code":"160","number":"160e","title":"Пищевая добавка E-160","category":"Краситель.","status":["Разрешена к применению."]}\n{"code":null,"number":"183","title":null,"category":null,"status":[]}\n' ;;
 show_codes)
     run show --format codes Е-102 160D INS\ 211
     expect_code 0; expect_out $'102\n160d\n211\n' ;;
@@ -34,6 +47,7 @@ show_json)
     expect_out '[
   {
     "code": "330",
+    "number": "330",
     "title": "Пищевая добавка E-330",
     "category": "Антиокислитель.",
     "status": [
@@ -42,6 +56,7 @@ show_json)
   },
   {
     "code": "123",
+    "number": "123",
     "title": "Пищевая добавка E-123",
     "category": "Краситель.",
     "status": [
@@ -83,6 +98,7 @@ scan_json)
         "line": 1,
         "column": 44,
         "text": "Е330",
+        "number": "330",
         "charset": "UTF-8"
       },
       {
@@ -90,6 +106,7 @@ scan_json)
         "line": 2,
         "column": 39,
         "text": "Е330",
+        "number": "330",
         "charset": "UTF-8"
       }
     ]
@@ -107,6 +124,7 @@ scan_json)
         "line": 2,
         "column": 11,
         "text": "E-110",
+        "number": "110",
         "charset": "UTF-8"
       }
     ]
@@ -124,6 +142,7 @@ scan_json)
         "line": 2,
         "column": 18,
         "text": "е 102",
+        "number": "102",
         "charset": "UTF-8"
       }
     ]
@@ -139,6 +158,7 @@ scan_json)
         "line": 2,
         "column": 25,
         "text": "E1002",
+        "number": "1002",
         "charset": "UTF-8"
       }
     ]
@@ -270,6 +290,9 @@ scan_grep)
             grep -q $'\e\\[1;31mЕ330' "$work/tty" || fail "no colour on a terminal: $(cat -v "$work/tty")"
             NO_COLOR=1 TERM=xterm script -qec "$cli scan --format grep label.txt" /dev/null >"$work/tty" </dev/null
             ! grep -q $'\e\\[' "$work/tty" || fail "colour under NO_COLOR: $(cat -v "$work/tty")"
+            TERM=dumb script -qec "$cli scan --format grep label.txt" /dev/null >"$work/tty" </dev/null
+            grep -q 'Е330' "$work/tty" && ! grep -q $'\e\\[' "$work/tty" ||
+                fail "colour on a dumb terminal: $(cat -v "$work/tty")"
         fi ;;
     esac ;;
 scan_jsonl)
@@ -286,7 +309,9 @@ assert records[3]["text"] == "E1002" and records[3]["title"] is None and records
 assert all(r["charset"] == "UTF-8" for r in records)
 assert [(r["line"], r["column"], r["text"]) for r in records][:2] == [(1, 44, "Е330"), (2, 11, "E-110")]
 first = records[0]
-assert list(first)[:8] == ["file", "line", "column", "text", "code", "title", "category", "status"], first
+assert list(first)[:9] == ["file", "line", "column", "text", "number", "code", "title", "category", "status"], first
+# Every mention gives its number as read, whether or not the catalogue has it.
+assert [r["number"] for r in records] == ["330", "110", "102", "1002", "330"], records
 assert first["file"] == "label.txt" and first["title"] == "Пищевая добавка E-330"
 assert first["status"] == ["Вызывает раковые заболевания."]
 ' "$work/out" || fail "JSON Lines: $out"
@@ -391,10 +416,24 @@ recursive)
     run scan a
     expect_code 2; expect_err "a: cannot be read: Is a directory" ;;
 show_standard_input)
-    printf '102\n  e 160D \r\n\n1020\n' >"$work/codes"
+    printf '102\n  e 160D \r\n\n0102\n' >"$work/codes"
     run show --format codes 330 - 123 <"$work/codes"
     expect_code 1; expect_out $'330\n102\n160d\n123\n'
-    expect_err '"1020" is no additive code'
+    expect_err '"0102" is no additive code'
+    # Each line is answered as it comes: the first report is out while the pipe stays open.
+    mkfifo "$work/pipe"
+    exec 3<>"$work/pipe"
+    { printf '102\n'; read -t 30 -r -n 1 _ <&3 || echo late >"$work/late"; printf '330\n'; } |
+        "$cli" show - | { IFS= read -r first; printf 'x' >&3; cat >/dev/null; echo "$first"; } >"$work/first"
+    exec 3>&-
+    [ ! -e "$work/late" ] && [ "$(cat "$work/first")" = "Пищевая добавка E-102" ] ||
+        fail "show - waited for its input's end"
+    # A line of any length is read in a little memory and named by its start alone.
+    (ulimit -v 100000; head -c 300000000 /dev/zero | tr '\0' 7 | "$cli" show - >"$work/out" 2>"$work/err")
+    code=$?; err=$(cat "$work/err")
+    expect_code 1
+    [ "$(wc -c <"$work/err")" -lt 200 ] || fail "the whole line quoted: $(head -c 200 "$work/err")"
+    expect_err '"77777777777777777777777777777777…" is no additive code'
     # The codes scan finds, looked up again.
     out=$(printf 'E-110, e 102' | "$cli" scan --format codes | "$cli" show --format codes -)
     [ "$out" = $'110\n102' ] || fail "scan into show: $out" ;;
@@ -408,9 +447,9 @@ charsets)
     printf 'Е-102\n' | iconv -t CP1251 >"$work/codes"
     LC_ALL=ru_RU.CP1251 run show --format codes - <"$work/codes"
     expect_code 0; expect_out $'102\n'
-    LC_ALL=ru_RU.KOI8-R run show 1020 330
+    LC_ALL=ru_RU.KOI8-R run show 0102 330
     [ "$(iconv -f KOI8-R <"$work/out")" = "${r330%$'\n'}" ] || fail "KOI8-R output: $out"
-    [ "$(iconv -f KOI8-R <"$work/err")" = "korvena-cli: <<1020>> -- не код пищевой добавки" ] ||
+    [ "$(iconv -f KOI8-R <"$work/err")" = "korvena-cli: <<0102>> -- не код пищевой добавки" ] ||
         fail "KOI8-R messages: $(iconv -f KOI8-R <"$work/err")"
     # A file named in the locale's charset opens under that name and is printed in it.
     name=$(printf 'состав.txt' | iconv -t KOI8-R)
@@ -484,8 +523,8 @@ closed_output)
         grep -qF "No space left on device" "$work/err" || fail "no message: $(cat "$work/err")"
     fi ;;
 messages_russian)
-    LC_ALL=ru_RU.UTF-8 run show 1020 102
-    expect_code 1; expect_out "$r102"; expect_err "«1020» — не код пищевой добавки"
+    LC_ALL=ru_RU.UTF-8 run show 0102 102
+    expect_code 1; expect_out "$r102"; expect_err "«0102» — не код пищевой добавки"
     LC_ALL= LANG=ru_RU.UTF-8 run scan "$work/missing"
     expect_err "не удаётся прочитать"
     # Where the C library has its reasons in Russian, they come in Cyrillic, not transliterated.
@@ -496,8 +535,8 @@ messages_russian)
     esac
     LC_ALL=ru_RU.UTF-8 run --help
     grep -qF "Команды:" "$work/out" || fail "help in Russian"
-    LC_ALL=C run show 1020
-    expect_err '"1020" is no additive code' ;;
+    LC_ALL=C run show 0102
+    expect_err '"0102" is no additive code' ;;
 *)
     echo "no case $case_name"; exit 2 ;;
 esac
