@@ -428,8 +428,13 @@ show_standard_input)
     exec 3>&-
     [ ! -e "$work/late" ] && [ "$(cat "$work/first")" = "Пищевая добавка E-102" ] ||
         fail "show - waited for its input's end"
-    # A line of any length is read in a little memory and named by its start alone.
-    (ulimit -v 100000; head -c 300000000 /dev/zero | tr '\0' 7 | "$cli" show - >"$work/out" 2>"$work/err")
+    # A line of any length is read in a little memory and named by its start alone. (Wine
+    # cannot start under a limit of its address space: there the line is shorter, unlimited.)
+    case "$cli" in
+    *-emulated) limit=unlimited; size=1000000 ;;
+    *) limit=100000; size=300000000 ;;
+    esac
+    (ulimit -v $limit; head -c $size /dev/zero | tr '\0' 7 | "$cli" show - >"$work/out" 2>"$work/err")
     code=$?; err=$(cat "$work/err")
     expect_code 1
     [ "$(wc -c <"$work/err")" -lt 200 ] || fail "the whole line quoted: $(head -c 200 "$work/err")"
