@@ -3,11 +3,16 @@
 // The decoder turns a stream of bytes, arriving in pieces of any size, into code points, and
 // hands them on as soon as it can: a line's code points once the line has come in.
 // Without a forced encoding the bytes choose. A byte-order mark decides UTF-16; so does the
-// look of the first line (most code units of Latin or Cyrillic letters, in one byte order).
+// look of the first line on strong evidence (four code units or more, nine in ten of Latin or
+// Cyrillic letters in one byte order, and bytes that are not UTF-8 without a NUL: a text that
+// reads as UTF-8 is never UTF-16).
 // Any other text is read line by line: a line that is valid UTF-8 as UTF-8, any other in the
 // 8-bit Cyrillic charset (charsets.h) that the 8-bit lines so far read best in, chosen anew
-// with each such line until 64 KiB of them have decided it. A line longer than 64 KiB is
-// decided in pieces of 64 KiB. Memory is bounded: at most 64 KiB wait for a decision.
+// with each such line until 64 KiB of them have decided it. Once an 8-bit line has come, a
+// line that is valid UTF-8 only by chance ("(Е 150)" with a no-break space in CP1251 reads as
+// "(Š150)") is an 8-bit line too; the lines before the first 8-bit line are read as UTF-8. A line
+// longer than 64 KiB is decided in pieces of 64 KiB. Memory is bounded: at most 64 KiB wait for a
+// decision.
 //
 // The charsets it reads itself (UTF-8, UTF-16, the 8-bit tables of charsets.h) go to the scan
 // on bytes (Utf8Sink) as UTF-8, one character for each the code points would have: UTF-8 lines
