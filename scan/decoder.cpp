@@ -63,14 +63,20 @@ bool isAsciiLetter(unsigned char byte)
     return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
 }
 
+bool isAsciiLetterOrDigit(unsigned char byte)
+{
+    return isAsciiLetter(byte) || (byte >= '0' && byte <= '9');
+}
+
 // Whether a line of valid UTF-8 with bytes beyond ASCII is an 8-bit line that is UTF-8 only by
 // chance, in a text that has shown itself 8-bit. In the 8-bit Cyrillic charsets a line is
 // valid UTF-8 where each byte of 0xC2 to 0xDF (a letter) is followed by one of 0x80 to 0xBF (a
 // sign: a no-break space, a dash, a quote): "(\xC5\xA0150)", "(Е 150)" in CP1251, reads as
 // "(Š150)". The line is UTF-8 on the evidence of one character of three or four bytes (in
 // 8-bit text a letter and two or three signs in a row), one in the Cyrillic block, or one with
-// a letter or another character beyond ASCII beside it ("Säure", "µg", "«E330»"; in 8-bit
-// text a Cyrillic letter glued to a Latin one, a misread).
+// a letter or another character beyond ASCII beside it, or a digit before it ("Säure", "µg",
+// "«E330»", "E330" and a no-break space; in 8-bit text a Cyrillic letter glued to a Latin one
+// or to a number, a misread).
 bool validUtf8ByChance(std::span<const unsigned char> line)
 {
     bool beyondAscii = false;
@@ -82,7 +88,7 @@ bool validUtf8ByChance(std::span<const unsigned char> line)
         if (lead >= 0xE0 || (lead >= 0xD0 && lead <= 0xD3))
             return false;
         const std::size_t next = k + 2;
-        if ((k > 0 && isAsciiLetter(line[k - 1])) ||
+        if ((k > 0 && isAsciiLetterOrDigit(line[k - 1])) ||
             (next < line.size() && (isAsciiLetter(line[next]) || line[next] >= 0x80)))
             return false;
         k = next - 1;

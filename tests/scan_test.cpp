@@ -460,6 +460,7 @@ TEST(Encodings, An8BitLineThatIsUtf8ByChanceIsRead8Bit)
         {"three bytes", "(\xE2\x80\x93) E330\n", {"330"}, "UTF-8+CP1251"},
         {"a Latin letter before", "caf\xC3\xA9. E330\n", {"330"}, "UTF-8+CP1251"},
         {"a Latin letter after", "5 \xC2\xB5g E330\n", {"330"}, "UTF-8+CP1251"},
+        {"a digit before", "E330\xC2\xA0, x\n", {"330"}, "UTF-8+CP1251"},
         {"beside another", "25\xC2\xA0\xC2\xB0 E330\n", {"330"}, "UTF-8+CP1251"},
     };
     for (const Guessed &row : rows) {
