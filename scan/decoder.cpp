@@ -223,6 +223,10 @@ void Decoder::start(bool end)
     } else if (!end && (mayBecome(head, {0xEF, 0xBB, 0xBF}) || mayBecome(head, {0xFF, 0xFE}) ||
                         mayBecome(head, {0xFE, 0xFF}))) {
         return;
+    } else if (aheadFrom_ != 0) {
+        // A first line that is valid UTF-8 only by chance: the lines after it tell.
+        if (!lookAhead(end))
+            return;
     } else {
         // The first line of four bytes or more decides (so that the choice is the same however
         // the bytes come): wait for its end, or for the window to fill.
@@ -247,6 +251,12 @@ void Decoder::start(bool end)
             name_ = little ? "UTF-16LE" : "UTF-16BE";
         } else {
             lines_ = true;
+            if (lineEnd != head.end() && ValidUtf8Prefix(sample) == sample.size() &&
+                validUtf8ByChance(sample)) {
+                aheadFrom_ = sample.size();
+                if (!lookAhead(end))
+                    return;
+            }
         }
     }
     decided_ = true;
@@ -261,17 +271,43 @@ void Decoder::start(bool end)
         convert(rest, false);
 }
 
+bool Decoder::lookAhead(bool end)
+{
+    // Whole lines in the window, and at the end the last one; not one cut by the window.
+    const auto window =
+        std::span<const unsigned char>(head_).first(std::min(head_.size(), kWindow));
+    while (aheadFrom_ < window.size()) {
+        const auto rest = window.subspan(aheadFrom_);
+        const auto lineEnd = std::find_if(rest.begin(), rest.end(), isLineEnd);
+        if (lineEnd == rest.end() && !(end && head_.size() <= kWindow))
+            break;
+        const auto line = rest.first(lineEnd == rest.end()
+                                         ? rest.size()
+                                         : static_cast<std::size_t>(lineEnd - rest.begin()) + 1);
+        aheadFrom_ += line.size();
+        if (std::all_of(line.begin(), line.end(), [](unsigned char b) { return b < 0x80; }))
+            continue;
+        if (ValidUtf8Prefix(line) != line.size()) {
+            eightBit_ = true;
+            return true;
+        }
+        if (!validUtf8ByChance(line))
+            return true;
+    }
+    return end || head_.size() >= kWindow;
+}
+
 void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 {
     while (!bytes.empty()) {
         if (line_.empty()) {
-            // Once an 8-bit line has come, every line is written to the scan on bytes; before,
-            // the UTF-8 lines go to it as they are, unwritten.
-            // Without the scan on bytes, once an 8-bit line has come, each line is decided in
+            // Once the text has shown itself 8-bit (an 8-bit line came, or lookAhead() saw one),
+            // every line is written to the scan on bytes; before, the UTF-8 lines go to it as
+            // they are, unwritten. Without the scan on bytes, each line is then decided in
             // decodeLine().
-            if (const std::size_t lines = direct_ && byteCharset_ ? writeLines(bytes)
-                                          : byteCharset_          ? 0
-                                                                  : decodeUtf8Lines(bytes)) {
+            if (const std::size_t lines = direct_ && eightBit_ ? writeLines(bytes)
+                                          : eightBit_          ? 0
+                                                               : decodeUtf8Lines(bytes)) {
                 bytes = bytes.subspan(lines);
                 continue;
             }
@@ -312,9 +348,9 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
     if (valid < line.size() && cut &&
         DecodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
         carried = line.size() - valid; // a character cut by the piece's end goes on in the next
-    // Once an 8-bit line has come, a line that is UTF-8 by chance is one too.
+    // Once the text has shown itself 8-bit, a line that is UTF-8 by chance is 8-bit too.
     const bool utf8 =
-        valid + carried == line.size() && !(byteCharset_ && validUtf8ByChance(line.first(valid)));
+        valid + carried == line.size() && !(eightBit_ && validUtf8ByChance(line.first(valid)));
     if (utf8 && takeDirect(line.first(valid))) {
         line_.assign(line.end() - static_cast<long>(carried), line.end());
         return;
@@ -338,6 +374,7 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
 
 void Decoder::chooseByteCharset(std::span<const unsigned char> line)
 {
+    eightBit_ = true;
     if (byteLines_ >= kWindow)
         return;
     guess_.add(line);

@@ -10,7 +10,9 @@
 // 8-bit Cyrillic charset (charsets.h) that the 8-bit lines so far read best in, chosen anew
 // with each such line until 64 KiB of them have decided it. Once an 8-bit line has come, a
 // line that is valid UTF-8 only by chance ("(Е 150)" with a no-break space in CP1251 reads as
-// "(Š150)") is an 8-bit line too; the lines before the first 8-bit line are read as UTF-8. A line
+// "(Š150)") is an 8-bit line too; so is such a first line, and the lines like it after it,
+// when an 8-bit line follows before a line of UTF-8 that reads as text (at most 64 KiB wait
+// for that); other lines before the first 8-bit line are read as UTF-8. A line
 // longer than 64 KiB is decided in pieces of 64 KiB. Memory is bounded: at most 64 KiB wait for a
 // decision.
 //
@@ -105,9 +107,16 @@ private:
     std::unique_ptr<Converter> converter_; // the whole text's, when not read line by line
     bool decided_ = false;
     bool lines_ = false;
-    bool first_ = true;                  // nothing handed on yet: a U+FEFF now is a byte-order mark
-    std::vector<unsigned char> head_;    // bytes waiting for the choice
-    std::size_t headSearched_ = 0;       // of head_, searched for the first line's end
+    bool first_ = true;               // nothing handed on yet: a U+FEFF now is a byte-order mark
+    std::vector<unsigned char> head_; // bytes waiting for the choice
+    std::size_t headSearched_ = 0;    // of head_, searched for the first line's end
+    // Of head_, the lines looked at after a first line that is valid UTF-8 only by chance (0:
+    // no such line); they tell whether the text is 8-bit from its start.
+    std::size_t aheadFrom_ = 0;
+    bool eightBit_ = false; // an 8-bit line came, or lookAhead() found one
+    // Looks at the lines in head_ from aheadFrom_ on: true once they decide (an 8-bit line, a
+    // line of UTF-8 that reads as text, the window full or the end), false while they wait.
+    bool lookAhead(bool end);
     std::vector<unsigned char> pending_; // an unfinished character from the last piece
     Utf8Sink *utf8Sink_ = nullptr;
     Utf8Sink *direct_ = nullptr; // utf8Sink_ while the text goes to it as UTF-8

@@ -440,7 +440,7 @@ TEST(Encodings, An8BitLineThatIsUtf8ByChanceIsRead8Bit)
     // After a Windows-1251 line ("Состав: сахар"), a line that is valid UTF-8 is one of it too,
     // unless its UTF-8 reads as text: "Е" and a no-break space or an en dash read as "Š", "Ŗ".
     const std::string first = "\xD1\xEE\xF1\xF2\xE0\xE2: \xF1\xE0\xF5\xE0\xF0\n";
-    const std::vector<Guessed> rows = {
+    std::vector<Guessed> rows = {
         {"Е and a no-break space",
          "Colour (\xC5\xA0"
          "150).\n",
@@ -463,16 +463,43 @@ TEST(Encodings, An8BitLineThatIsUtf8ByChanceIsRead8Bit)
         {"a digit before", "E330\xC2\xA0, x\n", {"330"}, "UTF-8+CP1251"},
         {"beside another", "25\xC2\xA0\xC2\xB0 E330\n", {"330"}, "UTF-8+CP1251"},
     };
+    for (Guessed &row : rows)
+        row.bytes = first + row.bytes;
+    // Such a line first: the lines after it tell, until one reads as UTF-8 text or 64 KiB came.
+    const std::string chance = "(\xC5\xA0"
+                               "150)\n";
+    std::string ascii;
+    while (ascii.size() < Decoder::kWindow)
+        ascii += "water\n";
+    rows.push_back({"first", chance + first, {"150"}, "CP1251"});
+    rows.push_back({"first, then ASCII",
+                    chance + "E102\n" + chance + first + "E330",
+                    {"150", "102", "150", "330"},
+                    "CP1251"});
+    rows.push_back(
+        {"first, then UTF-8 text", chance + "\xD0\xB8 E102\n" + first, {"102"}, "UTF-8+CP1251"});
+    rows.push_back({"first and last", chance, {}, "UTF-8"});
+    rows.push_back({"first, then an 8-bit line with no end",
+                    chance + "E102 \xC5"
+                             "330",
+                    {"150", "102", "330"},
+                    "CP1251"});
+    rows.push_back({"first, then 64 KiB", chance + ascii + first, {}, "UTF-8+CP1251"});
     for (const Guessed &row : rows) {
         for (const std::size_t piece : {0u, 1u, 5u}) {
             std::vector<std::string> codes;
             std::string charset;
-            for (const Hit &hit : scanBytes(first + row.bytes, piece, nullptr, &charset))
+            for (const Hit &hit : scanBytes(row.bytes, piece, nullptr, &charset))
                 codes.push_back(hit.code);
             EXPECT_EQ(codes, row.codes) << row.name << " " << piece;
             EXPECT_EQ(charset, row.charset) << row.name << " " << piece;
         }
     }
+    // No more than 64 KiB wait for the lines to tell: the text is handed on before its end.
+    korvena::scantest::Collect collect;
+    Decoder decoder(collect);
+    decoder.feed(bytesOf(chance + ascii));
+    EXPECT_FALSE(collect.text.empty());
 }
 
 TEST(Encodings, ALongLineIsDecidedIn64KiBPieces)

@@ -318,6 +318,14 @@ std::vector<Text> texts()
              "102)\r\n" +
              russian,
          "CP1251"},
+        {"cp1251_utf8_by_chance_first", nullptr,
+         "(\xC5\xA0"
+         "150)\n" +
+             english +
+             "(\xC5\x96"
+             "102)\n" +
+             russian,
+         "CP1251"},
         // UTF-8 with a stray byte reads best as ISO-8859-5, and so the English lines after it
         // ("Е" its "Х"), until Russian lines show CP1251; then a UTF-8 line.
         {"guess_changes", nullptr,
