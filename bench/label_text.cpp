@@ -80,8 +80,10 @@ constexpr std::string_view englishWords[] = {"sugar",
                                              "flavour enhancer",
                                              "raising agent"};
 // How labels write the prefix and the separator, in UTF-8.
-constexpr std::string_view prefixes[] = {"E",    "E",  "E",  "Е",  "Е",  "е",       "e",
-                                         "INS ", "E-", "Е-", "E ", "е ", "E\u2011", "E\u00a0"};
+// "Е" and a no-break space or an en dash: in Windows-1251 the two bytes are valid UTF-8 too.
+constexpr std::string_view prefixes[] = {"E",       "E",       "E",       "Е",      "Е",  "е",
+                                         "e",       "INS ",    "E-",      "Е-",     "E ", "е ",
+                                         "E\u2011", "E\u00a0", "Е\u00a0", "Е\u2013"};
 constexpr int codes[] = {100, 102, 104, 110, 120, 122, 124, 129, 131, 133,  150, 160,
                          171, 200, 202, 211, 220, 250, 251, 270, 282, 300,  322, 330,
                          331, 338, 385, 407, 412, 415, 440, 450, 466, 471,  476, 500,
@@ -154,8 +156,10 @@ int main(int argc, char **argv)
                 line += russian ? random.pick(russianNumbers) : random.pick(englishNumbers);
             }
         }
+        // Some English lines hold no byte beyond ASCII but those of their mentions.
         line += russian ? ". Хранить при температуре не выше 25 °C."
-                        : ". Store below 25 °C. May contain nuts.";
+                : random.next() % 4 == 0 ? ". Store in a dry place."
+                                         : ". Store below 25 °C. May contain nuts.";
         line += random.next() % 3 == 0 ? "\r\n" : "\n";
         std::fwrite(line.data(), 1, line.size(), stdout);
         written += line.size();

@@ -24,20 +24,19 @@ bool mayBecome(std::span<const unsigned char> bytes, std::initializer_list<unsig
     return bytes.size() < mark.size() && std::equal(bytes.begin(), bytes.end(), mark.begin());
 }
 
-enum class Guess
-{
-    No,
-    Yes,
-    Maybe, // too few code units to tell: not UTF-16
-};
+// UTF-16 without a mark is read only on strong evidence: a first line of at least this many
+// code units.
+constexpr std::size_t kMinUtf16Units = 4;
 
-// Whether bytes look like UTF-16 text in this byte order: nine in ten code units are ASCII
-// (high byte 0), Cyrillic (0x04), punctuation (0x20, 0x21) or full-width forms (0xFF).
-Guess looksUtf16(std::span<const unsigned char> bytes, bool little)
+// Whether bytes look like UTF-16 text in this byte order: at least kMinUtf16Units code units,
+// nine in ten of them ASCII (high byte 0), Cyrillic (0x04), punctuation (0x20, 0x21) or
+// full-width forms (0xFF). A text that reads as UTF-8 without a NUL never does
+// (notUtf8Text()).
+bool looksUtf16(std::span<const unsigned char> bytes, bool little)
 {
     const std::size_t units = bytes.size() / 2;
-    if (units < 2)
-        return Guess::Maybe;
+    if (units < kMinUtf16Units)
+        return false;
     std::size_t plausible = 0;
     for (std::size_t k = 0; k < units; ++k) {
         const unsigned char low = bytes[2 * k + (little ? 0 : 1)];
@@ -45,7 +44,56 @@ Guess looksUtf16(std::span<const unsigned char> bytes, bool little)
         plausible +=
             (high == 0 && low != 0) || high == 0x04 || high == 0x20 || high == 0x21 || high == 0xFF;
     }
-    return plausible * 10 >= units * 9 ? Guess::Yes : Guess::No;
+    return plausible * 10 >= units * 9;
+}
+
+// Whether bytes could be anything but UTF-8 text: they hold a NUL, or a byte that is not
+// UTF-8 (a character cut off at their end aside).
+bool notUtf8Text(std::span<const unsigned char> bytes)
+{
+    if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end())
+        return true;
+    const std::size_t valid = ValidUtf8Prefix(bytes);
+    return valid < bytes.size() && DecodeUtf8(bytes.data() + valid, bytes.size() - valid).status !=
+                                       Utf8Char::Status::Unfinished;
+}
+
+bool isAsciiLetter(unsigned char byte)
+{
+    return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+}
+
+bool isAsciiLetterOrDigit(unsigned char byte)
+{
+    return isAsciiLetter(byte) || (byte >= '0' && byte <= '9');
+}
+
+// Whether a line of valid UTF-8 with bytes beyond ASCII is an 8-bit line that is UTF-8 only by
+// chance, in a text that has shown itself 8-bit. In the 8-bit Cyrillic charsets a line is
+// valid UTF-8 where each byte of 0xC2 to 0xDF (a letter) is followed by one of 0x80 to 0xBF (a
+// sign: a no-break space, a dash, a quote): "(\xC5\xA0150)", "(Е 150)" in CP1251, reads as
+// "(Š150)". The line is UTF-8 on the evidence of one character of three or four bytes (in
+// 8-bit text a letter and two or three signs in a row), one in the Cyrillic block, or one with
+// a letter or another character beyond ASCII beside it, or a digit before it ("Säure", "µg",
+// "«E330»", "E330" and a no-break space; in 8-bit text a Cyrillic letter glued to a Latin one
+// or to a number, a misread).
+bool validUtf8ByChance(std::span<const unsigned char> line)
+{
+    bool beyondAscii = false;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        const unsigned char lead = line[k];
+        if (lead < 0x80)
+            continue;
+        beyondAscii = true;
+        if (lead >= 0xE0 || (lead >= 0xD0 && lead <= 0xD3))
+            return false;
+        const std::size_t next = k + 2;
+        if ((k > 0 && isAsciiLetterOrDigit(line[k - 1])) ||
+            (next < line.size() && (isAsciiLetter(line[next]) || line[next] >= 0x80)))
+            return false;
+        k = next - 1;
+    }
+    return beyondAscii;
 }
 
 bool isLineEnd(unsigned char byte)
@@ -175,6 +223,10 @@ void Decoder::start(bool end)
     } else if (!end && (mayBecome(head, {0xEF, 0xBB, 0xBF}) || mayBecome(head, {0xFF, 0xFE}) ||
                         mayBecome(head, {0xFE, 0xFF}))) {
         return;
+    } else if (aheadFrom_ != 0) {
+        // A first line that is valid UTF-8 only by chance: the lines after it tell.
+        if (!lookAhead(end))
+            return;
     } else {
         // The first line of four bytes or more decides (so that the choice is the same however
         // the bytes come): wait for its end, or for the window to fill.
@@ -191,14 +243,20 @@ void Decoder::start(bool end)
         const auto sample = lineEnd != head.end()
                                 ? head.first(static_cast<std::size_t>(lineEnd - head.begin()) + 1)
                                 : head.first(std::min(head.size(), kWindow));
-        const Guess little = looksUtf16(sample, true);
-        const Guess big = looksUtf16(sample, false);
-        if ((little == Guess::Yes) != (big == Guess::Yes)) {
-            converter_ =
-                MakeUtf16Converter(little == Guess::Yes ? std::endian::little : std::endian::big);
-            name_ = little == Guess::Yes ? "UTF-16LE" : "UTF-16BE";
+        const bool other = notUtf8Text(sample);
+        const bool little = other && looksUtf16(sample, true);
+        const bool big = other && looksUtf16(sample, false);
+        if (little != big) {
+            converter_ = MakeUtf16Converter(little ? std::endian::little : std::endian::big);
+            name_ = little ? "UTF-16LE" : "UTF-16BE";
         } else {
             lines_ = true;
+            if (lineEnd != head.end() && ValidUtf8Prefix(sample) == sample.size() &&
+                validUtf8ByChance(sample)) {
+                aheadFrom_ = sample.size();
+                if (!lookAhead(end))
+                    return;
+            }
         }
     }
     decided_ = true;
@@ -213,14 +271,43 @@ void Decoder::start(bool end)
         convert(rest, false);
 }
 
+bool Decoder::lookAhead(bool end)
+{
+    // Whole lines in the window, and at the end the last one; not one cut by the window.
+    const auto window =
+        std::span<const unsigned char>(head_).first(std::min(head_.size(), kWindow));
+    while (aheadFrom_ < window.size()) {
+        const auto rest = window.subspan(aheadFrom_);
+        const auto lineEnd = std::find_if(rest.begin(), rest.end(), isLineEnd);
+        if (lineEnd == rest.end() && !(end && head_.size() <= kWindow))
+            break;
+        const auto line = rest.first(lineEnd == rest.end()
+                                         ? rest.size()
+                                         : static_cast<std::size_t>(lineEnd - rest.begin()) + 1);
+        aheadFrom_ += line.size();
+        if (std::all_of(line.begin(), line.end(), [](unsigned char b) { return b < 0x80; }))
+            continue;
+        if (ValidUtf8Prefix(line) != line.size()) {
+            eightBit_ = true;
+            return true;
+        }
+        if (!validUtf8ByChance(line))
+            return true;
+    }
+    return end || head_.size() >= kWindow;
+}
+
 void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 {
     while (!bytes.empty()) {
         if (line_.empty()) {
-            // Once an 8-bit line has come, every line is written to the scan on bytes; before,
-            // the UTF-8 lines go to it as they are, unwritten.
-            if (const std::size_t lines =
-                    direct_ && byteCharset_ ? writeLines(bytes) : decodeUtf8Lines(bytes)) {
+            // Once the text has shown itself 8-bit (an 8-bit line came, or lookAhead() saw one),
+            // every line is written to the scan on bytes; before, the UTF-8 lines go to it as
+            // they are, unwritten. Without the scan on bytes, each line is then decided in
+            // decodeLine().
+            if (const std::size_t lines = direct_ && eightBit_ ? writeLines(bytes)
+                                          : eightBit_          ? 0
+                                                               : decodeUtf8Lines(bytes)) {
                 bytes = bytes.subspan(lines);
                 continue;
             }
@@ -261,11 +348,14 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
     if (valid < line.size() && cut &&
         DecodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)
         carried = line.size() - valid; // a character cut by the piece's end goes on in the next
-    if (valid + carried == line.size() && takeDirect(line.first(valid))) {
+    // Once the text has shown itself 8-bit, a line that is UTF-8 by chance is 8-bit too.
+    const bool utf8 =
+        valid + carried == line.size() && !(eightBit_ && validUtf8ByChance(line.first(valid)));
+    if (utf8 && takeDirect(line.first(valid))) {
         line_.assign(line.end() - static_cast<long>(carried), line.end());
         return;
     }
-    if (valid + carried == line.size()) {
+    if (utf8) {
         if (!utf8_)
             utf8_ = MakeUtf8Converter();
         const auto text = line.first(valid);
@@ -284,6 +374,7 @@ void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end
 
 void Decoder::chooseByteCharset(std::span<const unsigned char> line)
 {
+    eightBit_ = true;
     if (byteLines_ >= kWindow)
         return;
     guess_.add(line);
@@ -319,7 +410,7 @@ std::size_t Decoder::writeLines(std::span<const unsigned char> bytes)
         if (lineEnd == rest.size())
             break;
         const auto line = rest.first(lineEnd + 1);
-        if (!nonAscii || ValidUtf8Prefix(line) == line.size()) {
+        if (!nonAscii || (ValidUtf8Prefix(line) == line.size() && !validUtf8ByChance(line))) {
             if (nonAscii && !utf8Lines_) {
                 flush(); // as above: the lines before were no UTF-8 beyond ASCII
                 utf8Lines_ = true;

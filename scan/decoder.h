@@ -3,11 +3,18 @@
 // The decoder turns a stream of bytes, arriving in pieces of any size, into code points, and
 // hands them on as soon as it can: a line's code points once the line has come in.
 // Without a forced encoding the bytes choose. A byte-order mark decides UTF-16; so does the
-// look of the first line (most code units of Latin or Cyrillic letters, in one byte order).
+// look of the first line on strong evidence (four code units or more, nine in ten of Latin or
+// Cyrillic letters in one byte order, and bytes that are not UTF-8 without a NUL: a text that
+// reads as UTF-8 is never UTF-16).
 // Any other text is read line by line: a line that is valid UTF-8 as UTF-8, any other in the
 // 8-bit Cyrillic charset (charsets.h) that the 8-bit lines so far read best in, chosen anew
-// with each such line until 64 KiB of them have decided it. A line longer than 64 KiB is
-// decided in pieces of 64 KiB. Memory is bounded: at most 64 KiB wait for a decision.
+// with each such line until 64 KiB of them have decided it. Once an 8-bit line has come, a
+// line that is valid UTF-8 only by chance ("(Е 150)" with a no-break space in CP1251 reads as
+// "(Š150)") is an 8-bit line too; so is such a first line, and the lines like it after it,
+// when an 8-bit line follows before a line of UTF-8 that reads as text (at most 64 KiB wait
+// for that); other lines before the first 8-bit line are read as UTF-8. A line
+// longer than 64 KiB is decided in pieces of 64 KiB. Memory is bounded: at most 64 KiB wait for a
+// decision.
 //
 // The charsets it reads itself (UTF-8, UTF-16, the 8-bit tables of charsets.h) go to the scan
 // on bytes (Utf8Sink) as UTF-8, one character for each the code points would have: UTF-8 lines
@@ -100,9 +107,16 @@ private:
     std::unique_ptr<Converter> converter_; // the whole text's, when not read line by line
     bool decided_ = false;
     bool lines_ = false;
-    bool first_ = true;                  // nothing handed on yet: a U+FEFF now is a byte-order mark
-    std::vector<unsigned char> head_;    // bytes waiting for the choice
-    std::size_t headSearched_ = 0;       // of head_, searched for the first line's end
+    bool first_ = true;               // nothing handed on yet: a U+FEFF now is a byte-order mark
+    std::vector<unsigned char> head_; // bytes waiting for the choice
+    std::size_t headSearched_ = 0;    // of head_, searched for the first line's end
+    // Of head_, the lines looked at after a first line that is valid UTF-8 only by chance (0:
+    // no such line); they tell whether the text is 8-bit from its start.
+    std::size_t aheadFrom_ = 0;
+    bool eightBit_ = false; // an 8-bit line came, or lookAhead() found one
+    // Looks at the lines in head_ from aheadFrom_ on: true once they decide (an 8-bit line, a
+    // line of UTF-8 that reads as text, the window full or the end), false while they wait.
+    bool lookAhead(bool end);
     std::vector<unsigned char> pending_; // an unfinished character from the last piece
     Utf8Sink *utf8Sink_ = nullptr;
     Utf8Sink *direct_ = nullptr; // utf8Sink_ while the text goes to it as UTF-8

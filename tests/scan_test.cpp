@@ -369,6 +369,40 @@ std::vector<std::string> codesOf(std::string_view bytes, std::string *charset = 
     return codes;
 }
 
+// A text at the edge of a guess of its charset: its mentions, and the charset read.
+struct Guessed
+{
+    const char *name;
+    std::string bytes;
+    std::vector<std::string> codes;
+    const char *charset;
+};
+
+TEST(Encodings, Utf16WithoutAMarkIsReadOnlyOnStrongEvidence)
+{
+    // A first line of valid UTF-8, longer than the window and cut by it within a character
+    // ("Е"): "x" and " a", which as UTF-16LE read as units of punctuation.
+    std::string cut = "x";
+    while (cut.size() < Decoder::kWindow - 1)
+        cut += " a";
+    cut += "\xD0\x95 E330";
+    const std::vector<Guessed> rows = {
+        {"blank lines, then a mention", " \n \nE330\n", {"330"}, "UTF-8"},
+        {"blank lines alone", " \n \n \n \n", {}, "UTF-8"},
+        {"UTF-8 cut by the window", cut, {"330"}, "UTF-8"},
+        {"four code units", utf16(u"E330", true, false), {"330"}, "UTF-16LE"},
+        {"three code units are too few", utf16(u"E33", true, false), {}, "UTF-8"},
+        // Nine in ten units plausible: U+3042 is not.
+        {"nine units in ten", utf16(u"E330 x\u3042yz ", true, false), {"330"}, "UTF-16LE"},
+        {"eight units in ten", utf16(u"E330 \u3042\u3042yz ", true, false), {}, "UTF-8"},
+    };
+    for (const Guessed &row : rows) {
+        std::string charset;
+        EXPECT_EQ(codesOf(row.bytes, &charset), row.codes) << row.name;
+        EXPECT_EQ(charset, row.charset) << row.name;
+    }
+}
+
 TEST(Encodings, EachLineIsDecidedOnItsOwn)
 {
     // A UTF-8 text with one Windows-1251 line after 64 KiB: each line read in its own charset.
@@ -400,6 +434,73 @@ TEST(Encodings, EachLineIsDecidedOnItsOwn)
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits.back().code, "102");
     EXPECT_EQ(charset, "CP1251");
+}
+
+TEST(Encodings, An8BitLineThatIsUtf8ByChanceIsRead8Bit)
+{
+    // After a Windows-1251 line ("Состав: сахар"), a line that is valid UTF-8 is one of it too,
+    // unless its UTF-8 reads as text: "Е" and a no-break space or an en dash read as "Š", "Ŗ".
+    const std::string first = "\xD1\xEE\xF1\xF2\xE0\xE2: \xF1\xE0\xF5\xE0\xF0\n";
+    std::vector<Guessed> rows = {
+        {"Е and a no-break space",
+         "Colour (\xC5\xA0"
+         "150).\n",
+         {"150"},
+         "CP1251"},
+        {"Е and an en dash",
+         "(\xC5\x96"
+         "150)\n",
+         {"150"},
+         "CP1251"},
+        {"Cyrillic",
+         "\xD0\xB8 \xD0\x95"
+         "211\n",
+         {"211"},
+         "UTF-8+CP1251"},
+        {"Cyrillic of Kazakh", "\xD3\x99 E330\n", {"330"}, "UTF-8+CP1251"},
+        {"three bytes", "(\xE2\x80\x93) E330\n", {"330"}, "UTF-8+CP1251"},
+        {"a Latin letter before", "caf\xC3\xA9. E330\n", {"330"}, "UTF-8+CP1251"},
+        {"a Latin letter after", "5 \xC2\xB5g E330\n", {"330"}, "UTF-8+CP1251"},
+        {"a digit before", "E330\xC2\xA0, x\n", {"330"}, "UTF-8+CP1251"},
+        {"beside another", "25\xC2\xA0\xC2\xB0 E330\n", {"330"}, "UTF-8+CP1251"},
+    };
+    for (Guessed &row : rows)
+        row.bytes = first + row.bytes;
+    // Such a line first: the lines after it tell, until one reads as UTF-8 text or 64 KiB came.
+    const std::string chance = "(\xC5\xA0"
+                               "150)\n";
+    std::string ascii;
+    while (ascii.size() < Decoder::kWindow)
+        ascii += "water\n";
+    rows.push_back({"first", chance + first, {"150"}, "CP1251"});
+    rows.push_back({"first, then ASCII",
+                    chance + "E102\n" + chance + first + "E330",
+                    {"150", "102", "150", "330"},
+                    "CP1251"});
+    rows.push_back(
+        {"first, then UTF-8 text", chance + "\xD0\xB8 E102\n" + first, {"102"}, "UTF-8+CP1251"});
+    rows.push_back({"first and last", chance, {}, "UTF-8"});
+    rows.push_back({"first, then an 8-bit line with no end",
+                    chance + "E102 \xC5"
+                             "330",
+                    {"150", "102", "330"},
+                    "CP1251"});
+    rows.push_back({"first, then 64 KiB", chance + ascii + first, {}, "UTF-8+CP1251"});
+    for (const Guessed &row : rows) {
+        for (const std::size_t piece : {0u, 1u, 5u}) {
+            std::vector<std::string> codes;
+            std::string charset;
+            for (const Hit &hit : scanBytes(row.bytes, piece, nullptr, &charset))
+                codes.push_back(hit.code);
+            EXPECT_EQ(codes, row.codes) << row.name << " " << piece;
+            EXPECT_EQ(charset, row.charset) << row.name << " " << piece;
+        }
+    }
+    // No more than 64 KiB wait for the lines to tell: the text is handed on before its end.
+    korvena::scantest::Collect collect;
+    Decoder decoder(collect);
+    decoder.feed(bytesOf(chance + ascii));
+    EXPECT_FALSE(collect.text.empty());
 }
 
 TEST(Encodings, ALongLineIsDecidedIn64KiBPieces)

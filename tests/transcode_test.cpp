@@ -308,6 +308,24 @@ std::vector<Text> texts()
         {"mixed", nullptr, utf8 + russian + utf8 + "\n\n" + russian + utf8, "UTF-8+CP1251"},
         {"utf8_mark_then_cp1251", nullptr, "\xEF\xBB\xBF" + utf8 + russian, "UTF-8+CP1251"},
         {"koi8r", nullptr, koi8Lines, "KOI8-R"},
+        // "(Е 150)" with a no-break space, "(Е–102)": valid UTF-8 by chance, among CP1251.
+        {"cp1251_utf8_by_chance", nullptr,
+         russian +
+             "(\xC5\xA0"
+             "150)\n" +
+             english +
+             "x (\xC5\x96"
+             "102)\r\n" +
+             russian,
+         "CP1251"},
+        {"cp1251_utf8_by_chance_first", nullptr,
+         "(\xC5\xA0"
+         "150)\n" +
+             english +
+             "(\xC5\x96"
+             "102)\n" +
+             russian,
+         "CP1251"},
         // UTF-8 with a stray byte reads best as ISO-8859-5, and so the English lines after it
         // ("Е" its "Х"), until Russian lines show CP1251; then a UTF-8 line.
         {"guess_changes", nullptr,
