@@ -42,6 +42,11 @@ std::unique_ptr<Converter> MakeUtf8Converter();
 Converter::Result ConvertValidUtf8(std::span<const unsigned char> in, std::span<char32_t> out);
 
 void AppendUtf8(std::string &out, char32_t c);
+// The bytes AppendUtf8 writes for c.
+constexpr std::size_t Utf8Length(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
 std::string ToUtf8(std::u32string_view text);
 
 // The code points of UTF-8 text, or nothing when the text is not valid UTF-8.

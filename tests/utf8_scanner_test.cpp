@@ -133,21 +133,23 @@ struct Hit
     bool known;
     std::uint64_t line;
     std::uint64_t column;
+    std::uint64_t byteColumn;
     std::string text;
     bool operator==(const Hit &) const = default;
 };
 
 void PrintTo(const Hit &hit, std::ostream *out)
 {
-    *out << hit.code << (hit.known ? "" : "?") << " @" << hit.line << ":" << hit.column << " \""
-         << hit.text << "\"";
+    *out << hit.code << (hit.known ? "" : "?") << " @" << hit.line << ":" << hit.column << " (byte "
+         << hit.byteColumn << ") \"" << hit.text << "\"";
 }
 
 std::vector<Hit> scan(std::string_view bytes, std::size_t piece, bool onBytes)
 {
     std::vector<Hit> hits;
     TextScanner scanner([&](const Mention &m) {
-        hits.push_back({m.code.text(), m.record != nullptr, m.line, m.column, ToUtf8(m.text)});
+        hits.push_back(
+            {m.code.text(), m.record != nullptr, m.line, m.column, m.byteColumn, ToUtf8(m.text)});
     });
     if (!onBytes)
         scanner.decodeEverything();
