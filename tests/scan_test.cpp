@@ -655,9 +655,9 @@ TEST(Mentions, ByteColumnsCountTheLinesUtf8)
         {"cr_alone", U"Соль\rсахар E330\rЖир Е-211", 2},
         {"break_in_the_gap", U"Кислота Е\n202, соль Е-\r\n211 и E330", 3},
         {"long_line", longLine, longLine.size() / 13},
-        // An invalid byte hands the scan on bytes over to the scan of code points midway.
-        {"bad_bytes", U"Соль, сахар, вода, мука, \uFFFD сахар E330 \uFFFD E330", 2,
-         "Соль, сахар, вода, мука, \xFF сахар E330 \xFF E330"},
+        // Under --encoding UTF-8 an invalid byte reads as U+FFFD, three bytes of the line.
+        {"bad_bytes", U"Соль, сахар, вода, мука, соль, сахар, вода, мука, \uFFFD E330 \uFFFD E330",
+         2, "Соль, сахар, вода, мука, соль, сахар, вода, мука, \xFF E330 \xFF E330"},
     };
     for (const Row &row : rows) {
         const std::string utf8 = ToUtf8(row.text);
