@@ -417,8 +417,8 @@ std::string onOneLine(std::string_view text)
     return line;
 }
 
-// FILE:LINE:COLUMN: TEXT -> E-CODE TITLE, the line editors and terminals jump from; coloured as
-// ripgrep colours its matches.
+// FILE:LINE:COLUMN: TEXT -> E-CODE TITLE, the line editors and terminals jump from, the column
+// in bytes as vim's quickfix and ripgrep count it; coloured as ripgrep colours its matches.
 class GrepPrinter final : public Printer
 {
 public:
@@ -430,9 +430,9 @@ public:
     {
         found_ = true;
         std::string line = fileName(mention.file, "35");
-        if (mention.line && mention.column) {
+        if (mention.line && mention.byteColumn) {
             line += paint(std::to_string(*mention.line), "32") + ':';
-            line += paint(std::to_string(*mention.column), "32") + ':';
+            line += paint(std::to_string(*mention.byteColumn), "32") + ':';
         }
         line += ' ';
         line += paint(onOneLine(mention.text), "1;31");

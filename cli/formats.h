@@ -53,6 +53,8 @@ struct MentionOut
     std::string_view code;            // the code named, in the catalogue or not ("330", "1442")
     std::string_view number;          // the code as read, known or not ("160e", "1442")
     std::string_view charset;         // the charset the text was read in; empty for none
+    // A text's column again, 1-based, in bytes of the line's UTF-8, as editors count.
+    std::optional<std::uint64_t> byteColumn;
 };
 
 // One record in the text and codes formats; `first` tells whether a record came before it.

@@ -649,8 +649,10 @@ private:
             out.file = name;
             out.line = mention.line;
             out.column = mention.column;
+            out.byteColumn = mention.byteColumn;
             if (at) {
                 out.column = *out.column + (mention.line == 1 ? at->columns : 0);
+                out.byteColumn = *out.byteColumn + (mention.line == 1 ? at->byteColumns : 0);
                 out.line = at->lines + mention.line;
             }
             out.text = text;

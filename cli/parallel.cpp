@@ -61,7 +61,7 @@ public:
             charset = static_cast<std::uint32_t>(found_.charsets.size() - 1);
         }
         found_.mentions.push_back({mention.code, mention.record, mention.line, mention.column,
-                                   static_cast<std::uint32_t>(start),
+                                   mention.byteColumn, static_cast<std::uint32_t>(start),
                                    static_cast<std::uint32_t>(found_.texts.size() - start),
                                    charset});
     }
@@ -204,6 +204,7 @@ MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::str
     out.file = name;
     out.line = place.lines + mention.line;
     out.column = (mention.line == 1 ? place.columns : 0) + mention.column;
+    out.byteColumn = (mention.line == 1 ? place.byteColumns : 0) + mention.byteColumn;
     out.text = std::string_view(found.texts).substr(mention.textStart, mention.textLength);
     out.record = mention.record;
     // A lettered code the catalogue lacks is reported as its family ("E160a": 160).

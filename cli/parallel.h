@@ -31,6 +31,7 @@ struct FoundMention
     const AdditiveRecord *record;
     std::uint64_t line; // in the piece, from 1
     std::uint64_t column;
+    std::uint64_t byteColumn;
     std::uint32_t textStart; // the mention as written: FoundText::texts [start, start + length)
     std::uint32_t textLength;
     std::uint32_t charset; // in FoundText::charsets, when charsets are asked for

@@ -2,6 +2,7 @@
 #include "scanner.h"
 
 #include "classes.h"
+#include "utf8.h"
 #include "utf8_scanner.h"
 
 #include <algorithm>
@@ -72,6 +73,9 @@ void MentionScanner::resume(const ScanPosition &position, std::u32string_view be
     base_ = position.index;
     line_ = position.line;
     lineStart_ = position.lineStart;
+    countedLine_ = position.lineStart;
+    countedBytes_ = position.lineBytes;
+    counted_ = kBehind;
 }
 
 void MentionScanner::lineBreak(std::size_t i)
@@ -80,6 +84,18 @@ void MentionScanner::lineBreak(std::size_t i)
     if (text[i] != U'\n' || text[i - 1] != U'\r') // CR LF ended its line at the CR
         ++line_;
     lineStart_ = base_ + (i - kBehind) + 1;
+}
+
+std::uint64_t MentionScanner::lineBytesTo(std::size_t i)
+{
+    if (countedLine_ != lineStart_) { // a line began since: count from its start
+        countedLine_ = lineStart_;
+        countedBytes_ = 0;
+        counted_ = kBehind + static_cast<std::size_t>(lineStart_ - base_);
+    }
+    for (; counted_ < i; ++counted_)
+        countedBytes_ += Utf8Length(buffer_[counted_]);
+    return countedBytes_;
 }
 
 void MentionScanner::scan(bool last)
@@ -119,7 +135,7 @@ void MentionScanner::scan(bool last)
                 const std::uint64_t index = base_ + (i - kBehind);
                 handler_(Mention{found.code, ResolveMention(found.code), line_,
                                  index - lineStart_ + 1,
-                                 std::u32string_view(text + i, found.length)});
+                                 std::u32string_view(text + i, found.length), lineBytesTo(i) + 1});
                 for (std::size_t k = i + 1; k < i + found.length; ++k) {
                     if (IsLineBreak(text[k]))
                         lineBreak(k); // "Е\n202": the mention goes on past its line's end
@@ -131,6 +147,8 @@ void MentionScanner::scan(bool last)
         ++i;
     }
     // Keep what is not yet scanned, and the kBehind code points before it.
+    lineBytesTo(i);
+    counted_ = kBehind;
     std::memmove(buffer_.data(), text + i - kBehind, (end - i + kBehind) * sizeof(char32_t));
     base_ += i - kBehind;
     fill_ = kBehind + (end - i);

@@ -26,6 +26,7 @@ struct Mention
     std::uint64_t line;           // 1-based; a line ends at LF, CR or CR LF
     std::uint64_t column;         // 1-based, in code points since the line's start
     std::u32string_view text;     // as written; valid only during the call
+    std::uint64_t byteColumn;     // 1-based, in bytes of UTF-8 since the line's start
 };
 
 // Where in the text a scan stands.
@@ -34,6 +35,7 @@ struct ScanPosition
     std::uint64_t index = 0;     // of the code point, from 0
     std::uint64_t line = 1;      // its line, from 1
     std::uint64_t lineStart = 0; // index of that line's first code point
+    std::uint64_t lineBytes = 0; // bytes of UTF-8 from that line's first code point to this one
 };
 
 // Finds the mentions in code points that arrive in blocks of any size: a mention across two
@@ -60,6 +62,8 @@ private:
     void scan(bool last);
     // The line break at buffer index i.
     void lineBreak(std::size_t i);
+    // The bytes of UTF-8 from the line's start to buffer index i, on the line of i.
+    std::uint64_t lineBytesTo(std::size_t i);
 
     Handler handler_;
     // [0, kBehind) the code points before the unscanned text (spaces before its start),
@@ -69,6 +73,11 @@ private:
     std::uint64_t base_ = 0;      // index in the whole text of buffer_[kBehind]
     std::uint64_t line_ = 1;      // line of buffer_[kBehind]
     std::uint64_t lineStart_ = 0; // index in the whole text of that line's first code point
+    // The line whose bytes are counted (its first code point's index), and its bytes of UTF-8
+    // before buffer_[counted_]: counted on from there as far as each mention needs.
+    std::uint64_t countedLine_ = 0;
+    std::uint64_t countedBytes_ = 0;
+    std::size_t counted_ = kBehind;
 };
 
 class Utf8Scanner;

@@ -117,13 +117,18 @@ void PiecePlace::advance16(std::span<const unsigned char> bytes, bool bigEndian,
         if (c == u'\r' || c == u'\n') {
             lines += c == u'\r' || before != u'\r';
             columns = 0;
+            byteColumns = 0;
             broken = true;
         } else if (!(c >= 0xDC00 && c <= 0xDFFF && before >= 0xD800 && before <= 0xDBFF)) {
             ++columns;
+            byteColumns += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        } else {
+            ++byteColumns; // the pair's four bytes, three of them counted at its first half
         }
         before = c;
     }
     columns += bytes.size() % 2; // half a unit at the end
+    byteColumns += 3 * (bytes.size() % 2);
 }
 
 void PiecePlace::advance(std::span<const unsigned char> bytes, bool crBefore)
@@ -134,8 +139,10 @@ void PiecePlace::advance(std::span<const unsigned char> bytes, bool crBefore)
         --after;
     if (after > 0) {
         columns = 0;
+        byteColumns = 0;
         broken = true;
     }
+    byteColumns += bytes.size() - after;
     // A character is each byte but the continuation bytes (10xxxxxx).
     for (std::size_t k = after; k < bytes.size(); ++k)
         columns += (bytes[k] & 0xC0) != 0x80;

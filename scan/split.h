@@ -52,26 +52,30 @@ std::size_t FindSplitPoint16(std::span<const unsigned char> bytes, std::size_t f
 // byte before them was a CR, so a LF first ends no line of its own.
 std::size_t CountLineEnds(std::span<const unsigned char> bytes, bool crBefore);
 
-// Where a piece starts in the whole text: the lines before it, and the characters before it on
-// its first line. A mention the piece finds on its line L, column C, stands on line
-// lines + L of the whole, at column C, or columns + C on the piece's first line.
+// Where a piece starts in the whole text: the lines before it, and the characters (and the
+// bytes of their UTF-8) before it on its first line. A mention the piece finds on its line L,
+// column C, stands on line lines + L of the whole, at column C, or columns + C on the piece's
+// first line; its byte column likewise, with byteColumns.
 struct PiecePlace
 {
     std::uint64_t lines = 0;
     std::uint64_t columns = 0;
     bool broken = false; // a line break was among the bytes advanced over
+    std::uint64_t byteColumns = 0;
 
     // The place after `bytes` of UTF-8 (whole characters); `crBefore`: a CR came before them.
     void advance(std::span<const unsigned char> bytes, bool crBefore);
     // The same for UTF-16 of `bigEndian` order, whole units but at the text's end; `before`:
     // the unit before them (0 for none). A surrogate pair is one character, any other unit
-    // (a lone surrogate too) and a half unit at the end one each.
+    // (a lone surrogate too) and a half unit at the end one each, the bytes those are written
+    // in as UTF-8 (four for a pair, three for a lone surrogate or half a unit, read as U+FFFD).
     void advance16(std::span<const unsigned char> bytes, bool bigEndian, char16_t before);
     // The place after a piece that advanced from {} to `piece`.
     PiecePlace then(const PiecePlace &piece) const
     {
         return {lines + piece.lines, piece.broken ? piece.columns : columns + piece.columns,
-                broken || piece.broken};
+                broken || piece.broken,
+                piece.broken ? piece.byteColumns : byteColumns + piece.byteColumns};
     }
 };
 

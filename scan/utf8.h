@@ -42,6 +42,12 @@ std::unique_ptr<Converter> MakeUtf8Converter();
 Converter::Result ConvertValidUtf8(std::span<const unsigned char> in, std::span<char32_t> out);
 
 void AppendUtf8(std::string &out, char32_t c);
+// The bytes AppendUtf8 writes for c; without a branch, so that a loop adding them up may be
+// vectorised.
+constexpr std::size_t Utf8Length(char32_t c)
+{
+    return 1 + std::size_t{c >= 0x80} + std::size_t{c >= 0x800} + std::size_t{c >= 0x10000};
+}
 std::string ToUtf8(std::u32string_view text);
 
 // The code points of UTF-8 text, or nothing when the text is not valid UTF-8.

@@ -100,6 +100,7 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
     bool regular = true;
 
     ScanPosition at = position_;
+    std::uint64_t lineByte = bufferBase_ + from - position_.lineBytes;
     // The kernel classifies a few blocks a call; a short last block is padded.
     constexpr std::size_t kChunk = 16;
     ByteMasks chunk[kChunk];
@@ -126,6 +127,7 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
         counts.index = at.index;
         counts.line = at.line;
         counts.lineStart = at.lineStart;
+        counts.lineByte = lineByte;
         counts.charStart = ~m.continuation & valid;
         counts.lineBreak = m.lineFeed | m.carriageReturn;
         counts.nonAscii = m.nonAscii & valid;
@@ -167,8 +169,10 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
             const unsigned last = 63u - static_cast<unsigned>(std::countl_zero(counts.lineBreak));
             at.lineStart = counts.index + static_cast<std::uint64_t>(
                                               std::popcount(counts.charStart & below(last + 1)));
+            lineByte = bufferBase_ + block + last + 1;
         }
     }
+    at.lineBytes = bufferBase_ + stop - lineByte;
     end_ = at;
     if (regular)
         return stop;
@@ -205,12 +209,15 @@ inline __attribute__((always_inline)) ScanPosition Utf8Scanner::positionIn(std::
     ScanPosition position{
         counts.index + static_cast<std::uint64_t>(std::popcount(counts.charStart & below(k))),
         counts.line + static_cast<std::uint64_t>(std::popcount(counts.lineEnd & below(k))),
-        counts.lineStart};
+        counts.lineStart, 0};
+    std::uint64_t lineByte = counts.lineByte;
     if (const std::uint64_t breaks = counts.lineBreak & below(k)) {
         const unsigned last = 63u - static_cast<unsigned>(std::countl_zero(breaks));
         position.lineStart = counts.index + static_cast<std::uint64_t>(
                                                 std::popcount(counts.charStart & below(last + 1)));
+        lineByte = bufferBase_ + at - k + last + 1;
     }
+    position.lineBytes = bufferBase_ + at - lineByte;
     return position;
 }
 
@@ -254,7 +261,7 @@ void Utf8Scanner::report(std::size_t prefix, std::size_t after, MentionCode code
 {
     const ScanPosition position = positionAt(prefix);
     handler_(Mention{code, ResolveMention(code), position.line,
-                     position.index - position.lineStart + 1, text});
+                     position.index - position.lineStart + 1, text, position.lineBytes + 1});
     taken_ = bufferBase_ + after;
 }
 
@@ -509,13 +516,16 @@ std::vector<unsigned char> Utf8Scanner::giveBack()
         const auto upTo = static_cast<std::size_t>(taken_ - bufferBase_);
         for (std::size_t k = scanned_; k < upTo; ++k) {
             const unsigned char b = buffer_[k];
+            ++position_.lineBytes;
             if (IsContinuationByte(b))
                 continue;
             ++position_.index;
             if (b == '\r' || (b == '\n' && (k == 0 || buffer_[k - 1] != '\r')))
                 ++position_.line;
-            if (b == '\r' || b == '\n')
+            if (b == '\r' || b == '\n') {
                 position_.lineStart = position_.index;
+                position_.lineBytes = 0;
+            }
         }
         scanned_ = upTo;
     }

@@ -70,6 +70,7 @@ private:
         std::uint64_t index;     // code point index of the block's first byte
         std::uint64_t line;      // line of that byte
         std::uint64_t lineStart; // index of that line's first code point
+        std::uint64_t lineByte;  // offset in the text of that line's first byte
         std::uint64_t charStart; // bytes that start a character
         std::uint64_t lineEnd;   // bytes that end a line: CR, or LF not after a CR
         std::uint64_t lineBreak; // CR and LF

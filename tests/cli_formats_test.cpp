@@ -83,6 +83,7 @@ MentionOut at(std::string_view file, std::uint64_t line, std::uint64_t column,
     mention.file = file;
     mention.line = line;
     mention.column = column;
+    mention.byteColumn = column;
     mention.text = text;
     mention.code = code;
     mention.record = FindRecord(code);
@@ -297,6 +298,18 @@ TEST(Printers, GrepKeepsAMentionOnOneLine)
     EXPECT_EQ(printed(settings, mentions), "a.txt:1:5: Е 202 -> E-202 Пищевая добавка E-202\n"
                                            "a.txt:2:1: Е- 211 -> E-211 Пищевая добавка E-211\n"
                                            "a.txt:4:1: E 330 -> E-330 Пищевая добавка E-330\n");
+}
+
+// "Соль Е330": grep gives the byte column editors jump to, JSON Lines the character column.
+TEST(Printers, GrepColumnsAreBytesJsonColumnsCharacters)
+{
+    MentionOut mention = at("a.txt", 2, 6, "Е330", "330");
+    mention.byteColumn = 10;
+    PrintSettings settings;
+    settings.format = Format::Grep;
+    EXPECT_EQ(printed(settings, {mention}), "a.txt:2:10: Е330 -> E-330 Пищевая добавка E-330\n");
+    settings.format = Format::Jsonl;
+    EXPECT_NE(printed(settings, {mention}).find(R"("line":2,"column":6,)"), std::string::npos);
 }
 
 // What a printer answers: -l is done with an input at its first mention, -q with everything.

@@ -9,6 +9,7 @@
 #include "split.h"
 #include "utf16.h"
 #include "utf8.h"
+#include "utf8_bytes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -32,17 +33,24 @@ std::span<const unsigned char> bytesOf(std::string_view text)
     return {reinterpret_cast<const unsigned char *>(text.data()), text.size()};
 }
 
-// The mentions of `bytes` fed in pieces of `piece` bytes (0: all at once).
+// The mentions of `bytes` fed in pieces of `piece` bytes (0: all at once), and their byte
+// columns.
 std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
                            std::unique_ptr<Converter> forced = nullptr,
-                           std::string *encoding = nullptr)
+                           std::string *encoding = nullptr,
+                           std::vector<std::uint64_t> *byteColumns = nullptr,
+                           bool codePoints = false)
 {
     std::vector<Hit> hits;
     TextScanner scanner(
         [&](const Mention &m) {
             hits.push_back({codeOf(m), m.line, m.column, ToUtf8(m.text)});
+            if (byteColumns)
+                byteColumns->push_back(m.byteColumn);
         },
         std::move(forced));
+    if (codePoints)
+        scanner.decodeEverything();
     if (piece == 0)
         piece = bytes.size() + 1;
     for (std::size_t at = 0; at < bytes.size(); at += piece)
@@ -712,6 +720,89 @@ std::string encodeAs(const std::u32string &text, const std::string &encoding)
     return bytes;
 }
 
+// The UTF-8 lines of a text, ended at LF, CR or CR LF.
+std::vector<std::string> linesOf(const std::string &utf8)
+{
+    std::vector<std::string> lines(1);
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        if (utf8[k] == '\n' || utf8[k] == '\r') {
+            k += utf8[k] == '\r' && k + 1 < utf8.size() && utf8[k + 1] == '\n';
+            lines.emplace_back();
+        } else {
+            lines.back() += utf8[k];
+        }
+    }
+    return lines;
+}
+
+// A mention's byte column is where its prefix starts in the bytes of its line as UTF-8, from 1,
+// whatever charset the text came in and whichever scanner read it.
+TEST(Mentions, ByteColumnsCountTheLinesUtf8)
+{
+    struct Row
+    {
+        const char *name;
+        std::u32string text;
+        std::size_t mentions;
+        const char *forcedUtf8 = nullptr; // bytes read as --encoding UTF-8 reads them: `text`
+    };
+    std::u32string longLine;
+    while (longLine.size() < MentionScanner::kBlock + 100)
+        longLine += U"сахар, Е330; ";
+    const Row rows[] = {
+        {"ascii", U"Water, E330, salt E-211", 2},
+        {"cyrillic_before", U"Состав: вода, Е330, соль е 211", 2},
+        {"emoji_before", U"Сок \U0001F600 E330 \U0001F600\U0001F600 E-211", 2},
+        {"cr_lf", U"Соль\r\nсахар E330\r\nЖир Е-211\r\n", 2},
+        {"cr_alone", U"Соль\rсахар E330\rЖир Е-211", 2},
+        {"break_in_the_gap", U"Кислота Е\n202, соль Е-\r\n211 и E330", 3},
+        {"long_line", longLine, longLine.size() / 13},
+        // Under --encoding UTF-8 an invalid byte reads as U+FFFD, three bytes of the line.
+        {"bad_bytes", U"Соль, сахар, вода, мука, соль, сахар, вода, мука, \uFFFD E330 \uFFFD E330",
+         2, "Соль, сахар, вода, мука, соль, сахар, вода, мука, \xFF E330 \xFF E330"},
+    };
+    for (const Row &row : rows) {
+        const std::string utf8 = ToUtf8(row.text);
+        const std::vector<std::string> lines = linesOf(utf8);
+        const bool cp1251 = encodeAs(row.text, "CP1251").find('?') == std::string::npos;
+        std::vector<std::string> charsets = {"UTF-8", "UTF-16LE"};
+        if (cp1251)
+            charsets.emplace_back("CP1251");
+        if (row.forcedUtf8)
+            charsets = {"forced UTF-8"};
+        for (const std::string &charset : charsets) {
+            const std::string bytes = row.forcedUtf8 ? row.forcedUtf8 : encodeAs(row.text, charset);
+            for (const bool codePoints : {false, true}) {
+                for (const std::size_t piece :
+                     {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{4099}}) {
+                    if (piece < 4096 && bytes.size() > 4096)
+                        continue; // a few bytes at a time only on the short lines
+                    const std::string where = std::string(row.name) + ", " + charset +
+                                              (codePoints ? ", code points" : ", bytes") +
+                                              ", pieces of " + std::to_string(piece);
+                    std::vector<std::uint64_t> byteColumns;
+                    const std::vector<Hit> hits =
+                        scanBytes(bytes, piece, row.forcedUtf8 ? OpenEncoding("UTF-8") : nullptr,
+                                  nullptr, &byteColumns, codePoints);
+                    ASSERT_EQ(hits.size(), row.mentions) << where;
+                    for (std::size_t k = 0; k < hits.size(); ++k) {
+                        const std::string &line = lines.at(hits[k].line - 1);
+                        // The bytes of the characters before the prefix: the character column
+                        // taken to bytes, where the mention's text (up to a line break) stands.
+                        std::size_t before = 0;
+                        for (std::uint64_t c = 1; c < hits[k].column; ++c)
+                            before += CharacterLength(static_cast<unsigned char>(line[before]));
+                        const std::string first =
+                            hits[k].text.substr(0, hits[k].text.find_first_of("\r\n"));
+                        ASSERT_EQ(line.compare(before, first.size(), first), 0) << where;
+                        EXPECT_EQ(byteColumns[k], before + 1) << where << ", " << hits[k].text;
+                    }
+                }
+            }
+        }
+    }
+}
+
 class Pieces : public ::testing::TestWithParam<std::string>
 {};
 
@@ -786,8 +877,9 @@ TEST(Pieces, ALongFirstLineFedAByteAtATimeIsScannedOnce)
 // ---- Pieces scanned apart -------------------------------------------------------------------
 
 // The mentions of a UTF-8 text cut at every split point, each piece scanned on its own, its
-// lines and columns put after those of the pieces before.
-std::vector<Hit> scanSplit(std::string_view text, std::size_t &pieces)
+// lines and columns (and byte columns) put after those of the pieces before.
+std::vector<Hit> scanSplit(std::string_view text, std::size_t &pieces,
+                           std::vector<std::uint64_t> *byteColumns = nullptr)
 {
     std::vector<Hit> hits;
     PiecePlace place;
@@ -795,7 +887,13 @@ std::vector<Hit> scanSplit(std::string_view text, std::size_t &pieces)
     const std::span<const unsigned char> bytes = bytesOf(text);
     for (std::size_t start = 0; start < text.size(); ++pieces) {
         const std::size_t end = FindSplitPoint(bytes, start + 1);
-        for (Hit hit : scanBytes(text.substr(start, end - start))) {
+        std::vector<std::uint64_t> pieceBytes;
+        const std::size_t first = hits.size();
+        for (Hit hit :
+             scanBytes(text.substr(start, end - start), 0, nullptr, nullptr, &pieceBytes)) {
+            if (byteColumns)
+                byteColumns->push_back(pieceBytes[hits.size() - first] +
+                                       (hit.line == 1 ? place.byteColumns : 0));
             if (hit.line == 1)
                 hit.column += place.columns;
             hit.line += place.lines;
@@ -838,7 +936,11 @@ TEST(Split, PiecesScannedApartGiveTheMentionsOfTheWhole)
     };
     for (const Row &row : rows) {
         std::size_t pieces = 0;
-        EXPECT_EQ(scanSplit(row.text, pieces), scanBytes(row.text)) << row.name;
+        std::vector<std::uint64_t> wholeBytes, splitBytes;
+        EXPECT_EQ(scanSplit(row.text, pieces, &splitBytes),
+                  scanBytes(row.text, 0, nullptr, nullptr, &wholeBytes))
+            << row.name;
+        EXPECT_EQ(splitBytes, wholeBytes) << row.name;
         EXPECT_EQ(pieces, row.pieces) << row.name;
     }
     for (const Label &label : kLabels) {
@@ -847,14 +949,17 @@ TEST(Split, PiecesScannedApartGiveTheMentionsOfTheWhole)
     }
     std::size_t pieces = 0;
     const std::string text = ToUtf8(labelText());
-    const std::vector<Hit> whole = scanBytes(text);
-    EXPECT_EQ(scanSplit(text, pieces), whole);
+    std::vector<std::uint64_t> wholeBytes, splitBytes;
+    const std::vector<Hit> whole = scanBytes(text, 0, nullptr, nullptr, &wholeBytes);
+    EXPECT_EQ(scanSplit(text, pieces, &splitBytes), whole);
+    EXPECT_EQ(splitBytes, wholeBytes);
     EXPECT_GT(pieces, 100u);
 }
 
 // The mentions of UTF-16 with its mark cut at every split point: the first piece reads the
 // mark, the others are read in the byte order it named.
-std::vector<Hit> scanSplit16(const std::string &bytes, bool bigEndian, std::size_t &pieces)
+std::vector<Hit> scanSplit16(const std::string &bytes, bool bigEndian, std::size_t &pieces,
+                             std::vector<std::uint64_t> &byteColumns)
 {
     std::vector<Hit> hits;
     PiecePlace place;
@@ -864,8 +969,12 @@ std::vector<Hit> scanSplit16(const std::string &bytes, bool bigEndian, std::size
     for (std::size_t start = 0; start < bytes.size(); ++pieces) {
         const std::size_t end = FindSplitPoint16(all, start + 2, bigEndian);
         std::string charset;
+        std::vector<std::uint64_t> pieceBytes;
+        const std::size_t first = hits.size();
         for (Hit hit : scanBytes(bytes.substr(start, end - start), 0,
-                                 start > 0 ? OpenEncoding(name) : nullptr, &charset)) {
+                                 start > 0 ? OpenEncoding(name) : nullptr, &charset, &pieceBytes)) {
+            byteColumns.push_back(pieceBytes[hits.size() - first] +
+                                  (hit.line == 1 ? place.byteColumns : 0));
             if (hit.line == 1)
                 hit.column += place.columns;
             hit.line += place.lines;
@@ -898,9 +1007,11 @@ TEST(Split, Utf16PiecesScannedApartGiveTheMentionsOfTheWhole)
         const std::string bytes =
             utf16(text, !bigEndian) + (bigEndian ? "\x45" : "E"); // half a unit
         std::size_t pieces = 0;
-        const std::vector<Hit> whole = scanBytes(bytes);
+        std::vector<std::uint64_t> wholeBytes, splitBytes;
+        const std::vector<Hit> whole = scanBytes(bytes, 0, nullptr, nullptr, &wholeBytes);
         ASSERT_GT(whole.size(), 1000u);
-        EXPECT_EQ(scanSplit16(bytes, bigEndian, pieces), whole) << bigEndian;
+        EXPECT_EQ(scanSplit16(bytes, bigEndian, pieces, splitBytes), whole) << bigEndian;
+        EXPECT_EQ(splitBytes, wholeBytes) << bigEndian;
         EXPECT_GT(pieces, 100u);
     }
 }

@@ -8,7 +8,9 @@
 #include "scanner.h"
 #include "simd_blocks.h"
 #include "utf8.h"
+#include "utf8_scanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -133,21 +135,23 @@ struct Hit
     bool known;
     std::uint64_t line;
     std::uint64_t column;
+    std::uint64_t byteColumn;
     std::string text;
     bool operator==(const Hit &) const = default;
 };
 
 void PrintTo(const Hit &hit, std::ostream *out)
 {
-    *out << hit.code << (hit.known ? "" : "?") << " @" << hit.line << ":" << hit.column << " \""
-         << hit.text << "\"";
+    *out << hit.code << (hit.known ? "" : "?") << " @" << hit.line << ":" << hit.column << " (byte "
+         << hit.byteColumn << ") \"" << hit.text << "\"";
 }
 
 std::vector<Hit> scan(std::string_view bytes, std::size_t piece, bool onBytes)
 {
     std::vector<Hit> hits;
     TextScanner scanner([&](const Mention &m) {
-        hits.push_back({m.code.text(), m.record != nullptr, m.line, m.column, ToUtf8(m.text)});
+        hits.push_back(
+            {m.code.text(), m.record != nullptr, m.line, m.column, m.byteColumn, ToUtf8(m.text)});
     });
     if (!onBytes)
         scanner.decodeEverything();
@@ -415,6 +419,34 @@ TEST(ByteRules, TakeTheCyrillicOfTwoBytesLedByD0AndD1ForLetters)
     // The byte rules answer these without the table of letters: U+0400 to U+047F.
     for (char32_t c = U'\u0400'; c <= U'\u047F'; ++c)
         EXPECT_TRUE(IsLetterOrDigit(c)) << static_cast<unsigned>(c);
+}
+
+// Bytes that are not UTF-8 after all hand the text over to the scan of code points, which
+// counts its lines, characters and bytes on from where the scan on bytes stood: after the
+// last mention, here one over a line break.
+TEST(Utf8Scanner, HandsItsPlaceOnToTheCodePoints)
+{
+    const std::string before = "Соль, сахар, вода, мука, соль, сахар, вода, мука, ";
+    std::vector<Hit> hits;
+    const MentionScanner::Handler handler = [&](const Mention &m) {
+        hits.push_back(
+            {m.code.text(), m.record != nullptr, m.line, m.column, m.byteColumn, ToUtf8(m.text)});
+    };
+    MentionScanner codePoints(handler);
+    Utf8Scanner bytes(handler, codePoints);
+    ASSERT_TRUE(bytes.take(bytesOf("E211\n" + before + "E\n102, "), false));
+    ASSERT_FALSE(bytes.take(bytesOf("\xFF E330"), false));
+    const std::vector<unsigned char> rest = bytes.giveBack();
+    const auto utf8 = MakeUtf8Converter();
+    const auto converted = utf8->convert(rest, codePoints.space(), true);
+    ASSERT_EQ(converted.consumed, rest.size());
+    codePoints.commit(converted.produced);
+    codePoints.finish();
+    const auto characters = static_cast<std::uint64_t>(
+        std::count_if(before.begin(), before.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    EXPECT_EQ(hits, (std::vector<Hit>{{"211", true, 1, 1, 1, "E211"},
+                                      {"102", true, 2, characters + 1, before.size() + 1, "E\n102"},
+                                      {"330", true, 3, 8, 10, "E330"}}));
 }
 
 TEST(Utf8Scanner, ReportsAMentionOnceItsLineHasCome)

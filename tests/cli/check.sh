@@ -275,10 +275,34 @@ scan_grep)
     cd "$work" || exit 1
     run scan --format grep label.txt
     expect_code 0; expect_no_err
-    expect_out $'label.txt:1:44: Е330 -> E-330 Пищевая добавка E-330\nlabel.txt:2:11: E-110 -> E-110 Пищевая добавка E-110\nlabel.txt:2:18: е 102 -> E-102 Пищевая добавка E-102\nlabel.txt:2:25: E1002 -> E-1002 Нет в каталоге.\nlabel.txt:2:39: Е330 -> E-330 Пищевая добавка E-330\n'
+    expect_out $'label.txt:1:79: Е330 -> E-330 Пищевая добавка E-330\nlabel.txt:2:20: E-110 -> E-110 Пищевая добавка E-110\nlabel.txt:2:27: е 102 -> E-102 Пищевая добавка E-102\nlabel.txt:2:35: E1002 -> E-1002 Нет в каталоге.\nlabel.txt:2:50: Е330 -> E-330 Пищевая добавка E-330\n'
+    # The column counts bytes, as vim's quickfix and ripgrep do: of the line's UTF-8, whatever
+    # charset the file is in (a 4-byte emoji, CR LF, a mention over a line break).
+    printf 'Сок \U0001F600 E330\r\nсоль Е\n202, вода E-110\n' >>label.txt
+    iconv -f UTF-8 -t UTF-16LE label.txt >label16.txt
+    sed 's/\xf0\x9f\x98\x80/x/' label.txt >label8.txt
+    iconv -f UTF-8 -t CP1251 label8.txt >label1251.txt
+    for input in label.txt label16.txt label1251.txt; do
+        run scan --format grep "$input"
+        python3 -c '
+import re, subprocess, sys
+utf8 = subprocess.run(["iconv", "-f", sys.argv[3], "-t", "UTF-8", sys.argv[1]],
+                      capture_output=True, check=True).stdout
+lines = re.split(rb"\r\n|\r|\n", utf8)
+found = open(sys.argv[2], "rb").read().splitlines()
+assert len(found) == 8, found
+for entry in found:
+    line, column, text = re.match(rb"[^:]*:(\d+):(\d+): (.*) -> ", entry).groups()
+    at = lines[int(line) - 1][int(column) - 1:]
+    first = text.split(b" ")[0] if text.startswith((b"\xd0\x95 ", b"\xd0\xb5 ")) else text
+    assert at.startswith(first) or first.startswith(at), (entry, at)
+' "$input" "$work/out" "$( [ "$input" = label16.txt ] && echo UTF-16LE || { [ "$input" = label1251.txt ] && echo CP1251 || echo UTF-8; })" ||
+            fail "$input: grep columns are not the bytes of the line: $(cat "$work/out")"
+    done
+    printf '%s' "$label" >label.txt
     # Colour only when asked for or on a terminal, and never under NO_COLOR unless asked for.
     run scan --format grep --color=always label.txt
-    [ "$(head -1 "$work/out")" = $'\e[35mlabel.txt\e[0m:\e[32m1\e[0m:\e[32m44\e[0m: \e[1;31mЕ330\e[0m -> E-330 Пищевая добавка E-330' ] ||
+    [ "$(head -1 "$work/out")" = $'\e[35mlabel.txt\e[0m:\e[32m1\e[0m:\e[32m79\e[0m: \e[1;31mЕ330\e[0m -> E-330 Пищевая добавка E-330' ] ||
         fail "coloured: $(head -1 "$work/out" | cat -v)"
     NO_COLOR=1 run scan --format grep --color=always label.txt
     grep -q $'\e\\[' "$work/out" || fail "--color=always outweighs NO_COLOR"

@@ -46,6 +46,7 @@ struct Hit
     const AdditiveRecord *record;
     std::uint64_t line;
     std::uint64_t column;
+    std::uint64_t byteColumn;
     std::u32string text;
     std::string code;    // as read
     std::string charset; // as the scanner tells it at the mention
@@ -78,8 +79,8 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
             // every charset with a table of ours goes to. Decoded whole, the scan of code points
             // reports what waits for the next line once more lines have been decoded, so its
             // charset there depends on how the bytes came.
-            hits.push_back({m.record, m.line, m.column, std::u32string(m.text), m.code.text(),
-                            onBytes ? reading->charset() : std::string()});
+            hits.push_back({m.record, m.line, m.column, m.byteColumn, std::u32string(m.text),
+                            m.code.text(), onBytes ? reading->charset() : std::string()});
         },
         converterFor(choice));
     reading = &scanner;
@@ -348,6 +349,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t start = lineStarts[hit.line - 1] + hit.column - 1;
         require(start + hit.text.size() <= decoded.text.size());
         require(decoded.text.compare(start, hit.text.size(), hit.text) == 0);
+        // The byte column: the bytes of the line's UTF-8 before the prefix, plus one.
+        std::uint64_t before = 0;
+        for (std::size_t k = lineStarts[hit.line - 1]; k < start; ++k)
+            before += Utf8Length(decoded.text[k]);
+        require(hit.byteColumn == before + 1);
         reported.emplace_back(start, hit.text.size());
     }
     // No mention is missed, none is made up, each names what the slow reading names.
@@ -370,8 +376,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::size_t end = FindSplitPoint(bytes, start + 1);
             const auto part = bytes.subspan(start, end - start);
             for (Hit hit : scanPieces(part, choice, piece, true, &charset)) {
-                if (hit.line == 1)
+                if (hit.line == 1) {
                     hit.column += place.columns;
+                    hit.byteColumn += place.byteColumns;
+                }
                 hit.line += place.lines;
                 pieces.push_back(hit);
             }
