@@ -78,6 +78,8 @@ REFUSED = {
     ("330", "ru", "Бензилоранж"): "a dye, not citric acid",
     ("330", "ru", "Цитраты"): "the class of citrates, E331 to E333",
 }
+# The name the taxonomy gives an entry it has no name for ("E105 food additive") names nothing.
+PLACEHOLDER = re.compile(r"E\d+[a-z]*(\([ivx]+\))? food additive", re.IGNORECASE)
 
 
 def fail(message):
@@ -154,6 +156,8 @@ def names_field(names, code, lang):
     for name in names:
         name = clean(name)
         if not name or name.casefold() in numbers or (code, lang, name) in REFUSED:
+            continue
+        if PLACEHOLDER.fullmatch(name):
             continue
         if NAME_SEPARATOR in name:
             name = name.replace(NAME_SEPARATOR, "")

@@ -52,6 +52,10 @@ vegan:en:maybe
 en:E479b, Thermally oxidised soya bean oil
 vegan:en:no
 
+en:E105, E105 food additive
+fr:E105, E105 additif alimentaire
+vegan:en:yes
+
 en:E201, Sodium sorbate, sodium (E\\,E)-hexa-2\\,4-dienoate
 efsa_evaluation_adi_established:en: en:no
 """
@@ -81,6 +85,9 @@ EXPECTED = [
     ("201", "efsa_adi", ""),
     # the sub-entry E479b makes no row of its own and leaves E479 empty
     ("479", "name_en", ""),
+    # the taxonomy's placeholder names nothing; the entry's facts stay
+    ("105", "name_en", ""),
+    ("105", "vegan", "yes"),
     ("479", "vegan", ""),
     ("100", "name_en", ""),
 ]
@@ -126,7 +133,7 @@ def main():
         for code, column, value in EXPECTED:
             got = table.get(code, {}).get(column)
             check(got == value, f"{code} {column}: {got!r}, not {value!r}")
-        check("with an entry: 3" in coverage, f"coverage: {coverage}")
+        check("with an entry: 4" in coverage, f"coverage: {coverage}")
         check("names in ru: 2" in coverage, f"coverage: {coverage}")
 
         with open(committed, encoding="utf-8") as data:
