@@ -29,6 +29,8 @@ UPSTREAM_COMMIT = "0003dddc260758b3eb199f965309ca375a9da401"
 UPSTREAM_FILE = "openfoodfacts/openfoodfacts-server taxonomies/additives.txt"
 
 LANGUAGES = ("ru", "en", "uk", "kk", "be")
+CYRILLIC_LANGUAGES = ("ru", "uk", "kk", "be")
+CYRILLIC = re.compile("[\u0400-\u04ff]")
 
 COLUMNS = (
     "code",
@@ -163,6 +165,10 @@ def names_field(names, code, lang):
             name = name.replace(NAME_SEPARATOR, "")
         if name and name not in out:
             out.append(name)
+    # A Russian line may start with a name in Latin letters ("Acid sorbic" on E200's): the first
+    # name in Cyrillic is the name, the others (formulas, Latin names) follow it as synonyms.
+    if lang in CYRILLIC_LANGUAGES:
+        out.sort(key=lambda name: not CYRILLIC.search(name))
     return NAME_SEPARATOR.join(out)
 
 

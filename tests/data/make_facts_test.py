@@ -57,6 +57,7 @@ fr:E105, E105 additif alimentaire
 vegan:en:yes
 
 en:E201, Sodium sorbate, sodium (E\\,E)-hexa-2\\,4-dienoate
+ru:E201, Sodium sorbate, C6H7NaO2, сорбат натрия, натрия сорбат
 efsa_evaluation_adi_established:en: en:no
 """
 
@@ -82,6 +83,8 @@ EXPECTED = [
     ("102", "vegan", "maybe"),
     ("201", "name_en", "Sodium sorbate|sodium (E,E)-hexa-2,4-dienoate"),
     ("201", "efsa_adi_established", "no"),
+    # the first name in Cyrillic is the Russian name; the others keep their order after it
+    ("201", "name_ru", "сорбат натрия|натрия сорбат|Sodium sorbate|C6H7NaO2"),
     ("201", "efsa_adi", ""),
     # the sub-entry E479b makes no row of its own and leaves E479 empty
     ("479", "name_en", ""),
@@ -134,7 +137,7 @@ def main():
             got = table.get(code, {}).get(column)
             check(got == value, f"{code} {column}: {got!r}, not {value!r}")
         check("with an entry: 4" in coverage, f"coverage: {coverage}")
-        check("names in ru: 2" in coverage, f"coverage: {coverage}")
+        check("names in ru: 3" in coverage, f"coverage: {coverage}")
 
         with open(committed, encoding="utf-8") as data:
             header = data.read(2000)
