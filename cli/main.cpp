@@ -6,6 +6,7 @@
 // file runs the commands. A scan goes input by input (scanInput), each input's mentions going
 // to one printer as soon as the line holding them has come in.
 #include "console.h"
+#include "facts.h"
 #include "formats.h"
 #include "input.h"
 #include "messages.h"
@@ -181,7 +182,10 @@ int show(const Options &options)
             out.write(JsonRecords({record}, Format::Jsonl, {asked}));
         else if (!json)
             out.write(TextRecord(record, record ? std::string_view(record->code) : asked,
-                                 options.format, found.empty()));
+                                 options.format, found.empty()) +
+                      (record && options.format == Format::Text && !options.brief
+                           ? FactsText(*record)
+                           : std::string()));
         found.push_back(record);
         numbers.push_back(asked);
     };
@@ -762,7 +766,8 @@ int run(const std::vector<std::string> &arguments)
         return finish(out, 0);
     };
     if (options.version)
-        return print("korvena-cli " KORVENA_VERSION "\n");
+        return print("korvena-cli " KORVENA_VERSION "\nAdditive facts: " +
+                     std::string(kFactsSourceLong) + "\n");
     if (options.help)
         return print(HelpText(options.command));
     if (!parsed.error.empty())
