@@ -15,28 +15,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The report's fields, then the facts' (named as in the data file).
-constexpr std::array<std::string_view, 21> kColumns = {"code",
-                                                       "title",
-                                                       "category",
-                                                       "status1",
-                                                       "status2",
-                                                       "name_ru",
-                                                       "name_en",
-                                                       "name_uk",
-                                                       "name_kk",
-                                                       "name_be",
-                                                       "classes",
-                                                       "vegan",
-                                                       "vegetarian",
-                                                       "efsa_date",
-                                                       "efsa_url",
-                                                       "efsa_title",
-                                                       "efsa_adi",
-                                                       "efsa_adi_established",
-                                                       "efsa_overexposure_risk",
-                                                       "efsa_exposed_groups",
-                                                       "wikidata"};
+// The report's fields; the facts' follow them, named as in the data file (FactsColumns).
+constexpr std::array<std::string_view, 5> kColumns = {"code", "title", "category", "status1",
+                                                      "status2"};
 
 // The second line of the report of a code the catalogue lacks; reports are in Russian.
 constexpr std::string_view kNotInCatalogue = "Нет в каталоге.";
@@ -745,7 +726,10 @@ std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Form
 
 std::string TableHeader(Format format)
 {
-    return joinRow({kColumns.begin(), kColumns.end()}, format);
+    std::vector<std::string> names(kColumns.begin(), kColumns.end());
+    for (const auto name : FactsColumns())
+        names.emplace_back(name);
+    return joinRow(names, format);
 }
 
 // In a table a language's column holds its first name, the name itself; lists are joined by
@@ -759,7 +743,7 @@ std::string TableRow(const AdditiveRecord &record, Format format)
                                        std::string(status.size() > 1 ? status[1] : "")};
     const AdditiveFacts *facts = FindFacts(record.code);
     if (!facts) {
-        fields.resize(kColumns.size());
+        fields.resize(kColumns.size() + FactsColumns().size());
         return joinRow(fields, format);
     }
     for (const auto &names : facts->names)

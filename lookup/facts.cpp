@@ -102,6 +102,16 @@ const std::vector<AdditiveFacts> &facts()
 
 } // namespace
 
+std::span<const std::string_view> FactsColumns()
+{
+    static const std::vector<std::string_view> names = [] {
+        auto all = split(kColumns, '\t');
+        all.erase(all.begin()); // the code
+        return all;
+    }();
+    return names;
+}
+
 std::string_view FactsData()
 {
     return {reinterpret_cast<const char *>(kFactsFile), kFactsFile_size};

@@ -73,6 +73,10 @@ inline constexpr std::string_view kFactsSourceLong =
     "Open Food Facts additives taxonomy (https://world.openfoodfacts.org), "
     "under the Open Database License 1.0, its contents under the Database Contents License 1.0";
 
+// The names of the facts' fields, in the order of the data file's columns after the code:
+// "name_ru", ..., "wikidata". Tables of the facts use them as their column names.
+std::span<const std::string_view> FactsColumns();
+
 // The data file as built into the program, header lines included.
 std::string_view FactsData();
 
