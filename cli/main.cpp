@@ -154,6 +154,26 @@ private:
     bool long_ = false;  // the line went on past kLongestCodeLine
 };
 
+// The record of the one additive a name (or synonym) of the facts is, said so on standard error
+// (the name quoted as given);
+// nullptr when none has the name, or when several have it (then listed, and `listed` set).
+const AdditiveRecord *recordNamed(const std::string &name, bool &listed)
+{
+    const std::vector<const AdditiveFacts *> found = FindFactsByName(name);
+    if (found.size() == 1) {
+        complain(Fill(tr("\"%s\" is E-%s"), {name, found.front()->code}));
+        return FindRecord(found.front()->code);
+    }
+    if (found.size() > 1) {
+        std::string codes;
+        for (const AdditiveFacts *facts : found)
+            codes += (codes.empty() ? "E-" : ", E-") + std::string(facts->code);
+        complain(Fill(tr("\"%s\" names several additives: %s"), {name, codes}));
+        listed = true;
+    }
+    return nullptr;
+}
+
 int show(const Options &options)
 {
     Output out;
@@ -165,13 +185,16 @@ int show(const Options &options)
     // by its family's record (said so), a number the catalogue lacks by "not in the catalogue".
     const auto answer = [&](const std::string &code, bool whole) {
         const auto argument = whole ? scan::ReadCodeArgument(code) : std::nullopt;
-        if (!argument) {
-            complain(Fill(tr("\"%s\" is no additive code"), {quotedStart(code)}));
+        bool listed = false; // a name of several additives, listed
+        const AdditiveRecord *named = argument || !whole ? nullptr : recordNamed(code, listed);
+        if (!argument && !named) {
+            if (!listed)
+                complain(Fill(tr("\"%s\" is no additive code"), {quotedStart(code)}));
             status = std::max(status, 1);
             return;
         }
-        const AdditiveRecord *record = argument->record;
-        const std::string asked = argument->code.text();
+        const AdditiveRecord *record = named ? named : argument->record;
+        const std::string asked = named ? std::string(named->code) : argument->code.text();
         if (!record || record->code != asked) {
             status = std::max(status, 1);
             if (record)

@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -100,7 +101,96 @@ const std::vector<AdditiveFacts> &facts()
     return all;
 }
 
+// The code point at the start of `text` and its length in bytes; a byte that starts no UTF-8
+// character of two or three bytes is taken alone, as its own value.
+std::pair<char32_t, std::size_t> firstCharacter(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continues = [&](std::size_t i) {
+        return i < text.size() && (byte(i) & 0xC0) == 0x80;
+    };
+    if ((byte(0) & 0xE0) == 0xC0 && continues(1))
+        return {char32_t(byte(0) & 0x1F) << 6 | char32_t(byte(1) & 0x3F), 2};
+    if ((byte(0) & 0xF0) == 0xE0 && continues(1) && continues(2))
+        return {char32_t(byte(0) & 0x0F) << 12 | char32_t(byte(1) & 0x3F) << 6 |
+                    char32_t(byte(2) & 0x3F),
+                3};
+    return {byte(0), 1};
+}
+
+char32_t lowered(char32_t c)
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x0410 && c <= 0x042F))
+        return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F)
+        return c + 0x50;
+    // The letters of Ukrainian, Belarusian and Kazakh beyond Russian's come in pairs, capital
+    // first: at the even code point (Ґ, Ғ, Қ, Ң, Ү, Ұ, Һ, Ә, Ө), at the odd one in U+04C1..U+04CE.
+    const bool evenPairs = (c >= 0x0460 && c <= 0x0481) || (c >= 0x048A && c <= 0x04BF) ||
+                           (c >= 0x04D0 && c <= 0x04FF);
+    if ((evenPairs && c % 2 == 0) || (c >= 0x04C1 && c <= 0x04CE && c % 2 == 1))
+        return c + 1;
+    return c;
+}
+
+bool folded(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'-' || c == 0xA0 || (c >= 0x2010 && c <= 0x2015) ||
+           c == 0x2212;
+}
+
+void appendUtf8(std::string &text, char32_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 } // namespace
+
+std::string FoldName(std::string_view name)
+{
+    std::string text;
+    while (!name.empty()) {
+        const auto [c, size] = firstCharacter(name);
+        const std::string_view bytes = name.substr(0, size);
+        name.remove_prefix(size);
+        if (folded(c))
+            continue;
+        const char32_t lower = lowered(c) == 0x0451 ? char32_t(0x0435) : lowered(c); // ё as е
+        if (size == 1 && c >= 0x80)
+            text += bytes; // no UTF-8: as it is
+        else
+            appendUtf8(text, lower);
+    }
+    return text;
+}
+
+std::vector<const AdditiveFacts *> FindFactsByName(std::string_view name)
+{
+    std::vector<const AdditiveFacts *> found;
+    const std::string wanted = FoldName(name);
+    if (wanted.empty())
+        return found;
+    for (const AdditiveFacts &entry : facts()) {
+        for (const auto &names : entry.names) {
+            const auto same = [&](std::string_view one) { return FoldName(one) == wanted; };
+            if (std::any_of(names.begin(), names.end(), same)) {
+                found.push_back(&entry);
+                break;
+            }
+        }
+    }
+    return found;
+}
 
 std::span<const std::string_view> FactsColumns()
 {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,15 @@ struct AdditiveFacts
 // The facts of a catalogue code, matched byte for byte as FindRecord matches it; nullptr for a
 // code the source has no entry for, and for a text that is no catalogue code.
 const AdditiveFacts *FindFacts(std::string_view code);
+
+// A name as names are compared: lower case (Latin, Latin-1 and Cyrillic letters), ё as е, and
+// without blanks, hyphens and dashes, so that "Моно- и диглицериды", "моно-и диглицериды" and
+// "МОНО И ДИГЛИЦЕРИДЫ" are one. Bytes that are no UTF-8 stay as they are.
+std::string FoldName(std::string_view name);
+
+// The additives one of whose names, in any language of the source, synonyms included, folds as
+// `name` does; in catalogue order, each once. Empty for a text that folds to nothing.
+std::vector<const AdditiveFacts *> FindFactsByName(std::string_view name);
 
 // Every code the source has an entry for, in catalogue order.
 std::span<const AdditiveFacts> AllFacts();

@@ -144,6 +144,66 @@ TEST(Facts, EveryEntryIsACatalogueCode)
     EXPECT_EQ(english, 421U);
 }
 
+TEST(Facts, NamesFoldCaseYoAndBlanks)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Citric Acid", "citricacid"},
+        {"ЛИМОННАЯ КИСЛОТА", "лимоннаякислота"},
+        {"Моно- и диглицериды", "моноидиглицериды"},
+        {"моно – и\u00a0ди", "моноиди"}, // an en dash and a no-break space
+        {"Ёлка ЁЖ", "елкаеж"},
+        {"ЄЇІЎЏ", "єїіўџ"},       // Ukrainian and Belarusian capitals below U+0410
+        {"ҚҒҢӨҰҮҺӘ", "қғңөұүһә"}, // Kazakh's, in pairs of their own
+        {"ӁӃ", "ӂӄ"},             // the pairs of U+04C1..U+04CE, capital at the odd point
+        {"Ça ÀÉ×", "çaàé×"},
+        {"\xff\xfe"
+         "A",
+         "\xff\xfe"
+         "a"}, // no UTF-8: the bytes as they are
+        {" - ", ""},
+    };
+    for (const auto &[name, folded] : cases)
+        EXPECT_EQ(FoldName(name), folded) << name;
+}
+
+struct NameCase
+{
+    const char *name;
+    std::string_view asked;
+    std::vector<std::string_view> codes;
+};
+
+void PrintTo(const NameCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ByName : public ::testing::TestWithParam<NameCase>
+{};
+
+TEST_P(ByName, FindTheAdditivesSoNamed)
+{
+    std::vector<std::string_view> codes;
+    for (const AdditiveFacts *facts : FindFactsByName(GetParam().asked))
+        codes.push_back(facts->code);
+    EXPECT_EQ(codes, GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ByName,
+    ::testing::Values(NameCase{"russian", "лимонная кислота", {"330"}},
+                      NameCase{"english_capitals", "CITRIC ACID", {"330"}},
+                      NameCase{"synonym", "Кислота лимонная", {"330"}},
+                      NameCase{"hyphen_and_blanks", "моно и диглицериды жирных кислот", {"471"}},
+                      NameCase{"ukrainian", "Сорбінова кислота", {"200"}},
+                      NameCase{"yo_asked", "жёлтый солнечный закат", {"110"}},
+                      NameCase{"yo_in_the_name", "зеленый s", {"142"}},
+                      NameCase{"two_additives", "nitrogen", {"931", "941"}},
+                      NameCase{"refused_class_word", "Цитраты", {}},
+                      NameCase{"placeholder", "E105 food additive", {}},
+                      NameCase{"no_name", "вода", {}}, NameCase{"nothing_left", " - ", {}}),
+    [](const auto &row) { return std::string(row.param.name); });
+
 TEST(Facts, DataNamesItsSourceAndLicence)
 {
     const std::string_view data = FactsData();

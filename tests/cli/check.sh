@@ -72,6 +72,27 @@ show_facts)
     start="$r102$f102"$'\n'"$r160d"$'Name: Lycopene\n'
     [ "${out:0:${#start}}" = "$start" ] || fail "facts between the reports: $out"
     [ "${out: -30}" = $'Source: Open Food Facts, ODbL\n' ] || fail "the last line: $out" ;;
+show_names)
+    # A name or synonym in any language the facts have, case, ё, hyphens and blanks folded; the
+    # code taken is said on standard error.
+    run show --brief "лимонная кислота" "CITRIC ACID" "жёлтый солнечный-закат" "Сорбінова кислота"
+    expect_code 0; expect_out "$r330"$'\n'"$r330"$'\n'"$r110"$'\nПищевая добавка E-200\nКонсервант.\nРазрешена к применению.\n'
+    expect_err '"лимонная кислота" is E-330'
+    expect_err '"жёлтый солнечный-закат" is E-110'
+    # A name of several additives lists them and answers none; a name no additive has is no code.
+    run show --brief nitrogen вода 102
+    expect_code 1; expect_out "$r102"
+    expect_err '"nitrogen" names several additives: E-931, E-941'
+    expect_err '"вода" is no additive code'
+    [ "$(wc -l <"$work/err")" = 2 ] || fail "one message a name: $err"
+    # A class word the source lists among E330's names is refused.
+    run show Цитраты
+    expect_code 1; expect_out ""
+    LC_ALL=ru_RU.UTF-8 run show --format codes "Лимонная Кислота"
+    expect_code 0; expect_out $'330\n'; expect_err "«Лимонная Кислота» — это E-330"
+    printf 'лимонная кислота\n102\n' >"$work/names"
+    run show --format codes - <"$work/names"
+    expect_code 0; expect_out $'330\n102\n' ;;
 show_codes)
     run show --format codes Е-102 160D INS\ 211
     expect_code 0; expect_out $'102\n160d\n211\n' ;;
