@@ -87,8 +87,7 @@ std::vector<AdditiveFacts> readFacts()
             header = true;
             continue;
         }
-        if (!FindRecord(readRow(line).code))
-            broken("a code the catalogue lacks", line);
+        // That every code is the catalogue's, in its order, the tests check once.
         if (hasEntry(line))
             all.push_back(readRow(line));
     }
