@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "facts.h"
 
-#include "catalogue.h"
-
 #include <algorithm>
 #include <stdexcept>
 #include <string>
