@@ -154,9 +154,9 @@ private:
     bool long_ = false;  // the line went on past kLongestCodeLine
 };
 
-// The record of the one additive a name (or synonym) of the facts is, said so on standard error
-// (the name quoted as given);
-// nullptr when none has the name, or when several have it (then listed, and `listed` set).
+// The record of the one additive that has `name` among its names or synonyms in the facts, said
+// so on standard error; nullptr when no additive has it, or when several have it (then they are
+// listed there, and `listed` is set).
 const AdditiveRecord *recordNamed(const std::string &name, bool &listed)
 {
     const std::vector<const AdditiveFacts *> found = FindFactsByName(name);
@@ -182,7 +182,8 @@ int show(const Options &options)
     int status = 0;
     const bool json = options.format == Format::Json || options.format == Format::Jsonl;
     // One code, answered as scan answers its mention: the catalogue's record, a lettered code
-    // by its family's record (said so), a number the catalogue lacks by "not in the catalogue".
+    // by its family's record (said so), a number the catalogue lacks by "not in the catalogue";
+    // a text that is no code may be an additive's name.
     const auto answer = [&](const std::string &code, bool whole) {
         const auto argument = whole ? scan::ReadCodeArgument(code) : std::nullopt;
         bool listed = false; // a name of several additives, listed
