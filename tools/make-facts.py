@@ -266,6 +266,15 @@ def main():
     junk = [entry_id for entry_id in entries if entry_id.startswith("en:E") and entry_id not in additive_ids]
     if junk:
         print(f"entries whose id is no E-number (skipped, whatever their e_number): {' '.join(junk)}")
+    slashed = sum(
+        1
+        for code in codes
+        if "/" in entries.get(f"en:E{code}", {"properties": {}})["properties"].get(
+            "efsa_evaluation_date", ""
+        )
+    )
+    print(f"EFSA dates written YYYY/MM/DD upstream, made YYYY-MM-DD: {slashed}")
+    print(f"synonyms refused: {len(REFUSED)} ({', '.join(name for _, _, name in REFUSED)})")
     print(f"written: {args.output}")
 
 

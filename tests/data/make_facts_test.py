@@ -138,6 +138,7 @@ def main():
             check(got == value, f"{code} {column}: {got!r}, not {value!r}")
         check("with an entry: 4" in coverage, f"coverage: {coverage}")
         check("names in ru: 3" in coverage, f"coverage: {coverage}")
+        check("made YYYY-MM-DD: 1\n" in coverage, f"coverage: {coverage}")
 
         with open(committed, encoding="utf-8") as data:
             header = data.read(2000)
