@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "formats.h"
 
+#include "facts.h"
+#include "messages.h"
+
 #include <array>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <unordered_set>
 
 namespace korvena::cli {
@@ -11,22 +15,81 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// The report's fields; the facts' follow them, named as in the data file (FactsColumns).
 constexpr std::array<std::string_view, 5> kColumns = {"code", "title", "category", "status1",
                                                       "status2"};
 
 // The second line of the report of a code the catalogue lacks; reports are in Russian.
 constexpr std::string_view kNotInCatalogue = "Нет в каталоге.";
 
-std::string joinRow(const std::array<std::string_view, 5> &fields, Format format)
+std::string joinRow(const std::vector<std::string> &fields, Format format)
 {
     std::string row;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         if (k)
             row += format == Format::Csv ? ',' : '\t';
-        row += format == Format::Csv ? CsvField(fields[k]) : std::string(fields[k]);
+        row += format == Format::Csv ? CsvField(fields[k]) : fields[k];
     }
     row += format == Format::Csv ? "\r\n" : "\n";
     return row;
+}
+
+std::string joined(std::span<const std::string_view> parts, std::string_view separator)
+{
+    std::string text;
+    for (const auto part : parts) {
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
+// A value of the facts (a class id, yes/no/maybe, a risk, a group) in the user's language; an
+// id the project does not name yet is shown as the source writes it.
+std::string valueText(std::string_view id)
+{
+    const std::pair<std::string_view, const char *> names[] = {
+        {"antioxidant", tr("antioxidant")},
+        {"carrier", tr("carrier")},
+        {"coagulant", tr("coagulant")},
+        {"colour", tr("colour")},
+        {"emulsifier", tr("emulsifier")},
+        {"flavour-enhancer", tr("flavour enhancer")},
+        {"humectant", tr("humectant")},
+        {"preservative", tr("preservative")},
+        {"propellant", tr("propellant")},
+        {"sequestrant", tr("sequestrant")},
+        {"stabilizer", tr("stabiliser")},
+        {"sweetener", tr("sweetener")},
+        {"thickener", tr("thickener")},
+        {"yes", tr("yes")},
+        {"no", tr("no")},
+        {"maybe", tr("maybe")},
+        {"moderate", tr("moderate")},
+        {"high", tr("high")},
+        {"adults", tr("adults")},
+        {"elderly", tr("the elderly")},
+        {"adolescents", tr("adolescents")},
+        {"children", tr("children")},
+        {"toddlers", tr("toddlers")},
+        {"infants", tr("infants")},
+        {"no-group", tr("no group")},
+    };
+    for (const auto &[key, name] : names) {
+        if (key == id)
+            return name;
+    }
+    return std::string(id);
+}
+
+std::string valuesText(std::span<const std::string_view> ids)
+{
+    std::vector<std::string> names;
+    for (const auto id : ids)
+        names.push_back(valueText(id));
+    std::vector<std::string_view> views(names.begin(), names.end());
+    return joined(views, ", ");
 }
 
 // A file name or a text need not be UTF-8; bad bytes become U+FFFD rather than an error.
@@ -35,9 +98,55 @@ std::string dump(const Json &value, int indent)
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
+// A text of the facts as JSON: null when the source gives none.
+Json orNull(std::string_view text)
+{
+    return text.empty() ? Json(nullptr) : Json(text);
+}
+
+Json listJson(std::span<const std::string_view> items)
+{
+    auto list = Json::array();
+    for (const auto item : items)
+        list.push_back(item);
+    return list;
+}
+
+// The facts of a record's code, or null where the source has no entry for it.
+Json factsJson(const AdditiveRecord *record)
+{
+    const AdditiveFacts *facts = record ? FindFacts(record->code) : nullptr;
+    if (!facts)
+        return nullptr;
+    Json object;
+    Json names = Json::object();
+    for (std::size_t i = 0; i < kFactsLanguageCount; ++i) {
+        if (!facts->names[i].empty())
+            names[std::string(kFactsLanguageCodes[i])] = listJson(facts->names[i]);
+    }
+    object["names"] = std::move(names);
+    object["classes"] = listJson(facts->classes);
+    object["vegan"] = orNull(facts->vegan);
+    object["vegetarian"] = orNull(facts->vegetarian);
+    const EfsaEvaluation &efsa = facts->efsa;
+    Json evaluation;
+    evaluation["date"] = orNull(efsa.date);
+    evaluation["url"] = orNull(efsa.url);
+    evaluation["title"] = orNull(efsa.title);
+    evaluation["adi"] = orNull(efsa.adi);
+    evaluation["adi_established"] = orNull(efsa.adiEstablished);
+    evaluation["overexposure_risk"] = orNull(efsa.overexposureRisk);
+    evaluation["exposed_groups"] = listJson(efsa.exposedGroups);
+    object["efsa"] = std::move(evaluation);
+    object["wikidata"] = orNull(facts->wikidata);
+    object["source"] = kFactsSource;
+    return object;
+}
+
 // The fields every record has: code, title, category and status; null and empty for a code
-// the catalogue lacks.
-void addRecord(Json &object, const AdditiveRecord *record, const std::string *number = nullptr)
+// the catalogue lacks. With `withFacts` (show and list), its facts after them.
+void addRecord(Json &object, const AdditiveRecord *record, const std::string *number = nullptr,
+               bool withFacts = false)
 {
     // `number`: the code as asked, in the normal form of every mention's "number".
     const auto numbered = [&] {
@@ -50,6 +159,8 @@ void addRecord(Json &object, const AdditiveRecord *record, const std::string *nu
         object["title"] = nullptr;
         object["category"] = nullptr;
         object["status"] = Json::array();
+        if (withFacts)
+            object["facts"] = nullptr;
         return;
     }
     const ReportLines report = RecordReportLines(*record);
@@ -61,6 +172,8 @@ void addRecord(Json &object, const AdditiveRecord *record, const std::string *nu
     for (const auto line : report.statusLines())
         status.push_back(line);
     object["status"] = std::move(status);
+    if (withFacts)
+        object["facts"] = factsJson(record);
 }
 
 // A string as JSON, quoted and escaped.
@@ -132,10 +245,11 @@ std::string indented(std::string text, std::size_t spaces)
 }
 
 // A record opened as an element of the top-level array, without its closing brace.
-std::string openRecord(const AdditiveRecord *record, const std::string *number = nullptr)
+std::string openRecord(const AdditiveRecord *record, const std::string *number = nullptr,
+                       bool withFacts = false)
 {
     Json object;
-    addRecord(object, record, number);
+    addRecord(object, record, number, withFacts);
     std::string text = indented(dump(object, 2), 2);
     text.erase(text.size() - 4); // "\n  }"
     return text;
@@ -537,6 +651,56 @@ std::string TextRecord(const AdditiveRecord *record, std::string_view code, Form
     return text;
 }
 
+std::string FactsText(const AdditiveRecord &record)
+{
+    const AdditiveFacts *facts = FindFacts(record.code);
+    if (!facts)
+        return Fill(tr("Open Food Facts has no entry for E-%s.\n"), {record.code});
+    std::string text;
+    const auto line = [&](const char *label, std::string_view value) {
+        if (value.empty())
+            return;
+        text += label;
+        text += ' ';
+        text += value;
+        text += '\n';
+    };
+    // The names in the messages' language; in English, said so, where there are none in Russian.
+    // The messages' catalogue names its own language: "ru" under a Russian locale.
+    const bool russian = std::string_view(tr("en")) == "ru";
+    auto names = facts->namesIn(russian ? FactsLanguage::Russian : FactsLanguage::English);
+    const bool inEnglish = russian && names.empty();
+    if (inEnglish)
+        names = facts->namesIn(FactsLanguage::English);
+    if (!names.empty()) {
+        line(inEnglish ? tr("Name (in English):") : tr("Name:"), names.front());
+        line(inEnglish ? tr("Other names (in English):") : tr("Other names:"),
+             joined(names.subspan(1), ", "));
+    }
+    line(tr("Function:"), valuesText(facts->classes));
+    line(tr("Vegan:"), valueText(facts->vegan));
+    line(tr("Vegetarian:"), valueText(facts->vegetarian));
+    const EfsaEvaluation &efsa = facts->efsa;
+    if (!efsa.title.empty())
+        line(tr("EFSA evaluation:"),
+             Fill(efsa.date.empty() ? "%s%s" : tr("%s, \"%s\""), {efsa.date, efsa.title}));
+    line(tr("EFSA opinion:"), efsa.url);
+    if (!efsa.adi.empty())
+        line(tr("Acceptable daily intake:"),
+             Fill(tr("%s mg per kg of body weight a day"), {efsa.adi}));
+    else if (efsa.adiEstablished == "no")
+        line(tr("Acceptable daily intake:"), tr("none set"));
+    if (!efsa.overexposureRisk.empty()) {
+        std::string risk = valueText(efsa.overexposureRisk);
+        if (!efsa.exposedGroups.empty())
+            risk += Fill(tr(" (mean intake above the ADI: %s)"), {valuesText(efsa.exposedGroups)});
+        line(tr("Risk of intake above the ADI:"), risk);
+    }
+    line(tr("Wikidata:"), facts->wikidata);
+    line(tr("Source:"), kFactsSource);
+    return text;
+}
+
 std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Format format,
                         const std::vector<std::string> &numbers)
 {
@@ -545,7 +709,7 @@ std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Form
     if (format == Format::Jsonl) {
         for (std::size_t i = 0; i < records.size(); ++i) {
             Json object;
-            addRecord(object, records[i], numberOf(i));
+            addRecord(object, records[i], numberOf(i), true);
             text += dump(object, -1) + "\n";
         }
         return text;
@@ -554,7 +718,7 @@ std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Form
         return "[]\n";
     for (std::size_t i = 0; i < records.size(); ++i) {
         text += text.empty() ? "[\n  " : ",\n  ";
-        text += openRecord(records[i], numberOf(i));
+        text += openRecord(records[i], numberOf(i), true);
         text += "\n  }";
     }
     return text + "\n]\n";
@@ -562,16 +726,37 @@ std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Form
 
 std::string TableHeader(Format format)
 {
-    return joinRow(kColumns, format);
+    std::vector<std::string> names(kColumns.begin(), kColumns.end());
+    for (const auto name : FactsColumns())
+        names.emplace_back(name);
+    return joinRow(names, format);
 }
 
+// In a table a language's column holds its first name, the name itself; lists are joined by
+// commas, as the ids of the data file are.
 std::string TableRow(const AdditiveRecord &record, Format format)
 {
     const ReportLines report = RecordReportLines(record);
     const auto status = report.statusLines();
-    return joinRow({record.code, report.lines[0], report.lines[1], status[0],
-                    status.size() > 1 ? status[1] : std::string_view()},
-                   format);
+    std::vector<std::string> fields = {std::string(record.code), std::string(report.lines[0]),
+                                       std::string(report.lines[1]), std::string(status[0]),
+                                       std::string(status.size() > 1 ? status[1] : "")};
+    const AdditiveFacts *facts = FindFacts(record.code);
+    if (!facts) {
+        fields.resize(kColumns.size() + FactsColumns().size());
+        return joinRow(fields, format);
+    }
+    for (const auto &names : facts->names)
+        fields.emplace_back(names.empty() ? std::string_view() : names.front());
+    fields.push_back(joined(facts->classes, ","));
+    const EfsaEvaluation &efsa = facts->efsa;
+    for (const std::string_view field :
+         {facts->vegan, facts->vegetarian, efsa.date, efsa.url, efsa.title, efsa.adi,
+          efsa.adiEstablished, efsa.overexposureRisk})
+        fields.emplace_back(field);
+    fields.push_back(joined(efsa.exposedGroups, ","));
+    fields.emplace_back(facts->wikidata);
+    return joinRow(fields, format);
 }
 
 std::string CsvField(std::string_view field)

@@ -62,12 +62,17 @@ struct MentionOut
 std::string TextRecord(const AdditiveRecord *record, std::string_view code, Format format,
                        bool first);
 
-// The records of show and list, as one JSON array or as JSON Lines. `numbers`, when given,
-// are the codes as asked, one a record ("160e" for the family 160's record, "1442" for none).
+// The facts of a record's code from Open Food Facts (lookup/facts.h), for the text of show: a
+// labelled line each in the user's language (Russian or English), then the source line.
+std::string FactsText(const AdditiveRecord &record);
+
+// The records of show and list, as one JSON array or as JSON Lines, each with its facts after
+// the report's fields. `numbers`, when given, are the codes as asked, one a record ("160e" for
+// the family 160's record, "1442" for none).
 std::string JsonRecords(const std::vector<const AdditiveRecord *> &records, Format format,
                         const std::vector<std::string> &numbers = {});
 
-// The table header and one row, TSV or CSV.
+// The table header and one row, TSV or CSV: the report's fields, then the facts.
 std::string TableHeader(Format format);
 std::string TableRow(const AdditiveRecord &record, Format format);
 

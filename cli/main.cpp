@@ -6,6 +6,7 @@
 // file runs the commands. A scan goes input by input (scanInput), each input's mentions going
 // to one printer as soon as the line holding them has come in.
 #include "console.h"
+#include "facts.h"
 #include "formats.h"
 #include "input.h"
 #include "messages.h"
@@ -153,6 +154,26 @@ private:
     bool long_ = false;  // the line went on past kLongestCodeLine
 };
 
+// The record of the one additive that has `name` among its names or synonyms in the facts, said
+// so on standard error; nullptr when no additive has it, or when several have it (then they are
+// listed there, and `listed` is set).
+const AdditiveRecord *recordNamed(const std::string &name, bool &listed)
+{
+    const std::vector<const AdditiveFacts *> found = FindFactsByName(name);
+    if (found.size() == 1) {
+        complain(Fill(tr("\"%s\" is E-%s"), {name, found.front()->code}));
+        return FindRecord(found.front()->code);
+    }
+    if (found.size() > 1) {
+        std::string codes;
+        for (const AdditiveFacts *facts : found)
+            codes += (codes.empty() ? "E-" : ", E-") + std::string(facts->code);
+        complain(Fill(tr("\"%s\" names several additives: %s"), {name, codes}));
+        listed = true;
+    }
+    return nullptr;
+}
+
 int show(const Options &options)
 {
     Output out;
@@ -161,16 +182,20 @@ int show(const Options &options)
     int status = 0;
     const bool json = options.format == Format::Json || options.format == Format::Jsonl;
     // One code, answered as scan answers its mention: the catalogue's record, a lettered code
-    // by its family's record (said so), a number the catalogue lacks by "not in the catalogue".
+    // by its family's record (said so), a number the catalogue lacks by "not in the catalogue";
+    // a text that is no code may be an additive's name.
     const auto answer = [&](const std::string &code, bool whole) {
         const auto argument = whole ? scan::ReadCodeArgument(code) : std::nullopt;
-        if (!argument) {
-            complain(Fill(tr("\"%s\" is no additive code"), {quotedStart(code)}));
+        bool listed = false; // a name of several additives, listed
+        const AdditiveRecord *named = argument || !whole ? nullptr : recordNamed(code, listed);
+        if (!argument && !named) {
+            if (!listed)
+                complain(Fill(tr("\"%s\" is no additive code"), {quotedStart(code)}));
             status = std::max(status, 1);
             return;
         }
-        const AdditiveRecord *record = argument->record;
-        const std::string asked = argument->code.text();
+        const AdditiveRecord *record = named ? named : argument->record;
+        const std::string asked = named ? std::string(named->code) : argument->code.text();
         if (!record || record->code != asked) {
             status = std::max(status, 1);
             if (record)
@@ -181,7 +206,10 @@ int show(const Options &options)
             out.write(JsonRecords({record}, Format::Jsonl, {asked}));
         else if (!json)
             out.write(TextRecord(record, record ? std::string_view(record->code) : asked,
-                                 options.format, found.empty()));
+                                 options.format, found.empty()) +
+                      (record && options.format == Format::Text && !options.brief
+                           ? FactsText(*record)
+                           : std::string()));
         found.push_back(record);
         numbers.push_back(asked);
     };
@@ -764,7 +792,8 @@ int run(const std::vector<std::string> &arguments)
         return finish(out, 0);
     };
     if (options.version)
-        return print("korvena-cli " KORVENA_VERSION "\n");
+        return print("korvena-cli " KORVENA_VERSION "\nAdditive facts: " +
+                     std::string(kFactsSourceLong) + "\n");
     if (options.help)
         return print(HelpText(options.command));
     if (!parsed.error.empty())

@@ -48,7 +48,7 @@ struct LongOption
     Command for_; // Command::None: every command
 };
 
-constexpr std::array<LongOption, 11> kLongOptions = {{
+constexpr std::array<LongOption, 12> kLongOptions = {{
     {"--help", false, Command::None},
     {"--format", true, Command::None},
     {"--encoding", true, Command::Scan},
@@ -59,6 +59,7 @@ constexpr std::array<LongOption, 11> kLongOptions = {{
     {"--null", false, Command::Scan},
     {"--recursive", false, Command::Scan},
     {"--jobs", true, Command::Scan},
+    {"--brief", false, Command::Show},
     {"--version", false, Command::None},
 }};
 
@@ -298,6 +299,8 @@ private:
             options_->nullSeparated = true;
         else if (name == "--recursive")
             options_->recursive = true;
+        else if (name == "--brief")
+            options_->brief = true;
     }
 
     // -q outweighs the others; between -c and -l the later one counts, as in ripgrep.
@@ -379,11 +382,14 @@ std::string HelpText(Command command)
     switch (command) {
     case Command::Show:
         return tr("Usage: korvena-cli show [--format FORMAT] CODE...\n"
-                  "The report of each code, in the order given: 102, 160d, E-102, е 160D.\n"
+                  "The report of each code, in the order given: 102, 160d, E-102, е 160D,\n"
+                  "then what the additive is (names, function, EFSA evaluation), from\n"
+                  "Open Food Facts. A CODE may be a name: \"citric acid\", \"лимонная кислота\".\n"
                   "A - reads codes from standard input, one a line.\n"
                   "\n"
                   "Options:\n"
                   "  --format FORMAT  text (the default), codes, json or jsonl\n"
+                  "  --brief          the report alone\n"
                   "  -h, --help       this help\n"
                   "\n"
                   "Exit status: 0 every code known, 1 a code unknown, 2 a usage error.\n");

@@ -41,6 +41,7 @@ struct Options
     Summary summary = Summary::None;
     bool nullSeparated = false; // -0: a NUL after each file name instead of ':' or a newline
     bool recursive = false;
+    bool brief = false;                // show: the report alone, without the facts
     unsigned jobs = 0;                 // -j: pictures read at once; 0 for one per core
     std::vector<std::string> operands; // codes (show) or files (scan)
 };

@@ -4,6 +4,7 @@
 #include "formats.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
@@ -27,16 +28,37 @@ TEST(Csv, QuotesOnlyTheFieldsThatNeedIt)
         EXPECT_EQ(CsvField(field), written) << field;
 }
 
-TEST(Tables, RowsHoldFiveFieldsWithAnEmptySecondStatus)
+// The report's five fields first, as they always were, then the facts' sixteen.
+TEST(Tables, RowsHoldTheReportThenTheFacts)
 {
-    const AdditiveRecord &e123 = *FindRecord("123");
-    EXPECT_EQ(TableRow(e123, Format::Tsv),
-              "123\tПищевая добавка E-123\tКраситель.\tЗапрещенная пищевая добавка\tОчень "
-              "опасная!\n");
-    EXPECT_EQ(TableRow(*FindRecord("102"), Format::Csv),
-              "102,Пищевая добавка E-102,Краситель.,Опасная пищевая добавка.,\r\n");
-    EXPECT_EQ(TableHeader(Format::Csv), "code,title,category,status1,status2\r\n");
-    EXPECT_EQ(TableHeader(Format::Tsv), "code\ttitle\tcategory\tstatus1\tstatus2\n");
+    const std::string noFacts(16, '\t');
+    EXPECT_EQ(TableRow(*FindRecord("108"), Format::Tsv),
+              "108\tПищевая добавка E-108\tКраситель.\tРазрешена к применению.\t" + noFacts + "\n");
+    EXPECT_EQ(TableRow(*FindRecord("636"), Format::Csv),
+              "636,Пищевая добавка E-636,Усилитель вкуса и аромата.,Разрешена к применению.,,"
+              ",Maltol,,,,,yes,yes,,,,,,,,\r\n");
+    // A name of each language; CSV fields quoted for their commas.
+    EXPECT_TRUE(TableRow(*FindRecord("330"), Format::Csv)
+                    .starts_with("330,Пищевая добавка E-330,Антиокислитель.,Вызывает раковые "
+                                 "заболевания.,,Лимонная кислота,Citric acid,лимонная кислота,"
+                                 "Лимон қышқылы,Лімонная кіслата,\"antioxidant,sequestrant\",yes,"
+                                 "yes,2013-04-09,http://dx.doi.org/10.2903/j.efsa.2013.3152,"
+                                 "\"Scientific Opinion on the safety evaluation"));
+    // No ADI set, said so.
+    EXPECT_EQ(TableRow(*FindRecord("172"), Format::Tsv),
+              "172\tПищевая добавка E-172\tКраситель.\tРазрешена к применению.\t\t"
+              "Оксид железа желтый\tIron oxides and iron hydroxides\t\t\t\tcolour\tyes\tyes\t\t\t"
+              "\t\tno\t\t\tQ3045754\n");
+    // A second status line.
+    EXPECT_TRUE(TableRow(*FindRecord("123"), Format::Tsv)
+                    .starts_with("123\tПищевая добавка E-123\tКраситель.\tЗапрещенная пищевая "
+                                 "добавка\tОчень опасная!\t\tAmaranth\t"));
+    EXPECT_EQ(TableHeader(Format::Csv),
+              "code,title,category,status1,status2,name_ru,name_en,name_uk,name_kk,name_be,"
+              "classes,vegan,vegetarian,efsa_date,efsa_url,efsa_title,efsa_adi,"
+              "efsa_adi_established,efsa_overexposure_risk,efsa_exposed_groups,wikidata\r\n");
+    EXPECT_TRUE(
+        TableHeader(Format::Tsv).starts_with("code\ttitle\tcategory\tstatus1\tstatus2\tname_ru\t"));
 }
 
 TEST(Text, ReportsAreSeparatedByOneEmptyLine)
@@ -206,26 +228,86 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
 )");
 }
 
+// The report's fields as they always were, then "facts": null where the source has no entry.
 TEST(JsonRecords, ArrayAndLinesOfTheSameRecords)
 {
-    const std::vector<const AdditiveRecord *> records = {FindRecord("123"), FindRecord("102")};
-    EXPECT_EQ(JsonRecords(records, Format::Jsonl),
-              "{\"code\":\"123\",\"title\":\"Пищевая добавка E-123\",\"category\":\"Краситель.\","
-              "\"status\":[\"Запрещенная пищевая добавка\",\"Очень опасная!\"]}\n"
-              "{\"code\":\"102\",\"title\":\"Пищевая добавка E-102\",\"category\":\"Краситель.\","
-              "\"status\":[\"Опасная пищевая добавка.\"]}\n");
-    EXPECT_EQ(JsonRecords({FindRecord("102")}, Format::Json), R"([
+    const std::vector<const AdditiveRecord *> records = {FindRecord("108"), FindRecord("636")};
+    EXPECT_EQ(
+        JsonRecords(records, Format::Jsonl),
+        "{\"code\":\"108\",\"title\":\"Пищевая добавка E-108\",\"category\":\"Краситель.\","
+        "\"status\":[\"Разрешена к применению.\"],\"facts\":null}\n"
+        "{\"code\":\"636\",\"title\":\"Пищевая добавка E-636\",\"category\":\"Усилитель вкуса и "
+        "аромата.\",\"status\":[\"Разрешена к применению.\"],\"facts\":{\"names\":{\"en\":["
+        "\"Maltol\"]},\"classes\":[],\"vegan\":\"yes\",\"vegetarian\":\"yes\",\"efsa\":{"
+        "\"date\":null,\"url\":null,\"title\":null,\"adi\":null,\"adi_established\":null,"
+        "\"overexposure_risk\":null,\"exposed_groups\":[]},\"wikidata\":null,\"source\":\"Open "
+        "Food Facts, ODbL\"}}\n");
+    EXPECT_EQ(JsonRecords({FindRecord("108")}, Format::Json), R"([
   {
-    "code": "102",
-    "title": "Пищевая добавка E-102",
+    "code": "108",
+    "title": "Пищевая добавка E-108",
     "category": "Краситель.",
     "status": [
-      "Опасная пищевая добавка."
-    ]
+      "Разрешена к применению."
+    ],
+    "facts": null
   }
 ]
 )");
     EXPECT_EQ(JsonRecords({}, Format::Json), "[]\n");
+    // A code the catalogue lacks has no facts either.
+    EXPECT_EQ(JsonRecords({nullptr}, Format::Jsonl, {"1442"}),
+              "{\"code\":null,\"number\":\"1442\",\"title\":null,\"category\":null,"
+              "\"status\":[],\"facts\":null}\n");
+}
+
+TEST(JsonRecords, FactsOfEveryKind)
+{
+    const auto text = JsonRecords({FindRecord("200")}, Format::Jsonl);
+    const auto facts = nlohmann::json::parse(text).at("facts");
+    EXPECT_EQ(facts.at("names").at("ru").at(0), "сорбиновая кислота");
+    EXPECT_EQ(facts.at("names").at("en").at(0), "Sorbic acid");
+    EXPECT_EQ(facts.at("names").at("uk").at(0), "Сорбінова кислота");
+    EXPECT_FALSE(facts.at("names").contains("kk"));
+    EXPECT_EQ(facts.at("classes"), nlohmann::json::array({"preservative"}));
+    const auto &efsa = facts.at("efsa");
+    EXPECT_EQ(efsa.at("date"), "2015-06-30");
+    EXPECT_EQ(efsa.at("adi"), "3");
+    EXPECT_EQ(efsa.at("adi_established"), "yes");
+    EXPECT_EQ(efsa.at("overexposure_risk"), "high");
+    EXPECT_EQ(efsa.at("exposed_groups"),
+              nlohmann::json::array({"adults", "elderly", "adolescents", "children", "toddlers"}));
+    EXPECT_EQ(facts.at("wikidata"), "Q407131");
+}
+
+// The facts of show's text, in English (no message catalogue in the tests), each labelled.
+TEST(Text, FactsAfterTheReport)
+{
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"108", "Open Food Facts has no entry for E-108.\n"},
+        {"636", "Name: Maltol\nVegan: yes\nVegetarian: yes\nSource: Open Food Facts, ODbL\n"},
+        // the source's placeholder name is no name
+        {"105", "Vegan: yes\nVegetarian: yes\nSource: Open Food Facts, ODbL\n"},
+        {"172", "Name: Iron oxides and iron hydroxides\nFunction: colour\nVegan: yes\n"
+                "Vegetarian: yes\nAcceptable daily intake: none set\nWikidata: Q3045754\n"
+                "Source: Open Food Facts, ODbL\n"},
+        {"200", "Name: Sorbic acid\nFunction: preservative\nVegan: yes\nVegetarian: yes\n"
+                "EFSA evaluation: 2015-06-30, \"Scientific Opinion on the re‐evaluation of sorbic "
+                "acid (E 200), potassium sorbate (E 202) and calcium sorbate (E 203) as food "
+                "additives\"\nEFSA opinion: "
+                "https://efsa.onlinelibrary.wiley.com/doi/epdf/10.2903/j.efsa.2015.4144\n"
+                "Acceptable daily intake: 3 mg per kg of body weight a day\n"
+                "Risk of intake above the ADI: high (mean intake above the ADI: adults, the "
+                "elderly, adolescents, children, toddlers)\nWikidata: Q407131\n"
+                "Source: Open Food Facts, ODbL\n"},
+        {"102", "Name: Tartrazine\nOther names: Yellow 5, Yellow number 5, Yellow no 5, Yellow "
+                "no5, FD&C Yellow 5, FD&C Yellow no 5, FD&C Yellow no5, FD and C Yellow no. 5, "
+                "FD and C Yellow 5, Yellow 5 lake\nFunction: colour\n"},
+    };
+    for (const auto &[code, text] : cases) {
+        const std::string facts = FactsText(*FindRecord(code));
+        EXPECT_EQ(facts.substr(0, text.size()), text) << code;
+    }
 }
 
 // Every printer of scan on the same mentions of two files: a.txt mentions 330 twice and 1442

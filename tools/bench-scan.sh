@@ -11,8 +11,8 @@
 #                faster korvena-cli --format codes is; then korvena-cli free to use every core
 #   peak RSS     of korvena-cli's scan at two sizes (/usr/bin/time), to show it does not grow
 #                and of its JSON formats, against the JSON they write
-#   start-up     instructions (callgrind) of `korvena-cli show 102` against a C++ program that
-#                prints the same three lines with std::cout
+#   start-up     instructions (callgrind) of `korvena-cli show --brief 102` against a C++
+#                program that prints the same three lines with std::cout, and of `show 102`
 # The greps print every mention they find with an expression of the scanner's rules (ugrep 3.11
 # maps UTF-8 files into memory: reading through its own buffer it loses a mention now and then,
 # and it always does for the texts it converts); Hyperscan
@@ -207,7 +207,9 @@ instructions() {
 }
 echo
 echo "start to exit, instructions (callgrind):"
-korvena=$(instructions "$cli" show 102)
+# The report alone (--brief) is what the three lines match; the facts after it are extra work.
+korvena=$(instructions "$cli" show --brief 102)
+facts=$(instructions "$cli" show 102)
 floor=$(instructions "$build/bench/korvena_three_lines")
-awk -v k="$korvena" -v f="$floor" 'BEGIN {
-    printf "  korvena-cli show 102  %10d\n  std::cout, 3 lines    %10d\n  ratio                 %10.3f\n", k, f, k / f }'
+awk -v k="$korvena" -v f="$floor" -v a="$facts" 'BEGIN {
+    printf "  korvena-cli show --brief 102  %10d\n  std::cout, 3 lines            %10d\n  ratio                         %10.3f\n  korvena-cli show 102 (facts)  %10d\n", k, f, k / f, a }'

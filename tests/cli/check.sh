@@ -13,18 +13,24 @@ r1020=$'Пищевая добавка E-1020\nНет в каталоге.\n'
 r183=$'Пищевая добавка E-183\nНет в каталоге.\n'
 r160=$'Пищевая добавка E-160\nКраситель.\nРазрешена к применению.\n'
 r110=$'Пищевая добавка E-110\nКраситель.\nОпасная пищевая добавка.\n'
+# The facts after a report: in English outside a Russian locale, in Russian under one.
+f102=$'Name: Tartrazine\nOther names: Yellow 5, Yellow number 5, Yellow no 5, Yellow no5, FD&C Yellow 5, FD&C Yellow no 5, FD&C Yellow no5, FD and C Yellow no. 5, FD and C Yellow 5, Yellow 5 lake\nFunction: colour\nVegan: yes\nVegetarian: yes\nEFSA evaluation: 2009-11-12, "Scientific Opinion on the re-evaluation Tartrazine (E 102)"\nEFSA opinion: http://dx.doi.org/10.2903/j.efsa.2009.1331\nWikidata: Q407158\nSource: Open Food Facts, ODbL\n'
+f102ru=$'Название: Тартразин\nДругие названия: Tartrazine\nНазначение: краситель\nДля веганов: да\nДля вегетарианцев: да\nОценка EFSA: 2009-11-12, «Scientific Opinion on the re-evaluation Tartrazine (E 102)»\nЗаключение EFSA: http://dx.doi.org/10.2903/j.efsa.2009.1331\nWikidata: Q407158\nИсточник: Open Food Facts, ODbL\n'
 label=$'Состав: вода, сахар, регулятор кислотности Е330,\nкраситель E-110, е 102, E1002, 330 г, Е330.\n'
 
 case $case_name in
 show_text)
     run show 102
+    expect_code 0; expect_out "$r102$f102"; expect_no_err
+    # --brief: the report alone, as it always was.
+    run show --brief 102
     expect_code 0; expect_out "$r102"; expect_no_err
-    run show E102 е-160D 'e 160d'
+    run show --brief E102 е-160D 'e 160d'
     expect_code 0; expect_out "$r102"$'\n'"$r160d"$'\n'"$r160d"; expect_no_err ;;
 show_no_code)
     # A letter no code takes (102x) makes no code; a number the catalogue lacks (1020) is
     # answered as scan answers its mention.
-    run show 1020 102 0102 102xy E--102 160D 102x 330q
+    run show --brief 1020 102 0102 102xy E--102 160D 102x 330q
     expect_code 1; expect_out "$r1020"$'\n'"$r102"$'\n'"$r160d"
     for bad in 0102 102xy E--102 102x 330q; do expect_err "\"$bad\" is no additive code"; done
     [ "$(wc -l <"$work/err")" = 5 ] || fail "one message per bad code: $err"
@@ -33,18 +39,80 @@ show_no_code)
     out=$(printf 'E183' | "$cli" scan -)
     [ "$out" = "${r183%$'\n'}" ] || fail "scan answers E183 otherwise: $out"
     # A lettered code the catalogue lacks: its family's report, and a word that it is so.
-    run show 160e
+    run show --brief 160e
     expect_code 1; expect_out "$r160"
     expect_err "E-160e is not in the catalogue; the report is of E-160"
-    run show --format jsonl 160e 183
-    expect_out $'{"code":"160","number":"160e","title":"Пищевая добавка E-160","category":"Краситель.","status":["Разрешена к применению."]}\n{"code":null,"number":"183","title":null,"category":null,"status":[]}\n' ;;
+    run show --format jsonl 183 160e
+    [ "$(head -1 "$work/out")" = '{"code":null,"number":"183","title":null,"category":null,"status":[],"facts":null}' ] ||
+        fail "jsonl of 183: $out"
+    grep -qF '{"code":"160","number":"160e","title":"Пищевая добавка E-160","category":"Краситель.","status":["Разрешена к применению."],"facts":{"names":{"en":["Carotenoids"]},' "$work/out" ||
+        fail "jsonl of 160e: $out" ;;
+show_facts)
+    # Under a Russian locale the Russian name; where the source has none, the English one, said
+    # so; a code the source lacks says that; a number the catalogue lacks has no facts at all.
+    LC_ALL=ru_RU.UTF-8 run show 330 123 108 1442
+    expect_code 1
+    for line in "Название: Лимонная кислота" "Название (по-английски): Amaranth" \
+        "Другие названия (по-английски): FD&C Red 2" "Оценка EFSA: 2010-07-26, «Scientific Opinion on the re‐evaluation of Amaranth (E 123) as a food additive»" \
+        "Риск превысить допустимое потребление: нет" "В Open Food Facts нет сведений о E-108." \
+        "Источник: Open Food Facts, ODbL"; do
+        grep -qxF -- "$line" "$work/out" || fail "no line '$line' in: $out"
+    done
+    [ "$(grep -c '^Источник: ' "$work/out")" = 2 ] || fail "a source line for each code with facts: $out"
+    [ "$(tail -2 "$work/out")" = $'Пищевая добавка E-1442\nНет в каталоге.' ] || fail "1442: $out"
+    run show 200 172
+    expect_code 0
+    for line in "Acceptable daily intake: 3 mg per kg of body weight a day" \
+        "Risk of intake above the ADI: high (mean intake above the ADI: adults, the elderly, adolescents, children, toddlers)" \
+        "Acceptable daily intake: none set" "Name: Iron oxides and iron hydroxides"; do
+        grep -qxF -- "$line" "$work/out" || fail "no line '$line' in: $out"
+    done
+    # The facts follow the report; the next report after one empty line, as before.
+    run show 102 160d
+    start="$r102$f102"$'\n'"$r160d"$'Name: Lycopene\n'
+    [ "${out:0:${#start}}" = "$start" ] || fail "facts between the reports: $out"
+    [ "${out: -30}" = $'Source: Open Food Facts, ODbL\n' ] || fail "the last line: $out" ;;
+show_names)
+    # A name or synonym in any language the facts have, case, ё, hyphens and blanks folded; the
+    # code taken is said on standard error.
+    run show --brief "лимонная кислота" "CITRIC ACID" "жёлтый солнечный-закат" "Сорбінова кислота"
+    expect_code 0; expect_out "$r330"$'\n'"$r330"$'\n'"$r110"$'\nПищевая добавка E-200\nКонсервант.\nРазрешена к применению.\n'
+    expect_err '"лимонная кислота" is E-330'
+    expect_err '"жёлтый солнечный-закат" is E-110'
+    # A name of several additives lists them and answers none; a name no additive has is no code.
+    run show --brief nitrogen вода 102
+    expect_code 1; expect_out "$r102"
+    expect_err '"nitrogen" names several additives: E-931, E-941'
+    expect_err '"вода" is no additive code'
+    [ "$(wc -l <"$work/err")" = 2 ] || fail "one message a name: $err"
+    # A class word the source lists among E330's names is refused.
+    run show Цитраты
+    expect_code 1; expect_out ""
+    LC_ALL=ru_RU.UTF-8 run show --format codes "Лимонная Кислота"
+    expect_code 0; expect_out $'330\n'; expect_err "«Лимонная Кислота» — это E-330"
+    printf 'лимонная кислота\n102\n' >"$work/names"
+    run show --format codes - <"$work/names"
+    expect_code 0; expect_out $'330\n102\n' ;;
 show_codes)
     run show --format codes Е-102 160D INS\ 211
     expect_code 0; expect_out $'102\n160d\n211\n' ;;
 show_json)
     run show --format json 330 123
     expect_code 0; expect_no_err
-    expect_out '[
+    # Today's fields as they were, byte for byte, and the facts after them.
+    python3 -c '
+import json, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+records = json.loads(text)
+assert [list(r) for r in records] == [["code", "number", "title", "category", "status", "facts"]] * 2
+assert records[0]["facts"]["names"]["en"] == ["Citric acid"], records[0]["facts"]
+assert records[0]["facts"]["names"]["ru"][0] == "Лимонная кислота"
+assert records[1]["facts"]["efsa"]["date"] == "2010-07-26"
+assert records[1]["facts"]["source"] == "Open Food Facts, ODbL"
+for r in records:
+    facts = json.dumps(r.pop("facts"), ensure_ascii=False, indent=2).replace("\n", "\n    ")
+    assert ",\n    \"facts\": " + facts + "\n  }" in text, r["code"]
+assert json.dumps(records, ensure_ascii=False, indent=2) + "\n" == """[
   {
     "code": "330",
     "number": "330",
@@ -65,7 +133,8 @@ show_json)
     ]
   }
 ]
-' ;;
+"""
+' "$work/out" || fail "show as JSON: $out" ;;
 scan_text)
     printf '%s' "$label" >"$work/label.txt"
     run scan "$work/label.txt"
@@ -173,25 +242,32 @@ list_tsv)
     run list
     expect_code 0; expect_no_err
     [ "$(wc -l <"$work/out")" = 694 ] || fail "a header and 693 rows"
-    [ "$(head -1 "$work/out")" = $'code\ttitle\tcategory\tstatus1\tstatus2' ] || fail "header"
-    grep -qxF $'100\tПищевая добавка E-100\tКраситель.\tРазрешена к применению.\t' "$work/out" || fail "row 100"
-    grep -qxF $'123\tПищевая добавка E-123\tКраситель.\tЗапрещенная пищевая добавка\tОчень опасная!' "$work/out" || fail "row 123"
+    [ "$(head -1 "$work/out")" = $'code\ttitle\tcategory\tstatus1\tstatus2\tname_ru\tname_en\tname_uk\tname_kk\tname_be\tclasses\tvegan\tvegetarian\tefsa_date\tefsa_url\tefsa_title\tefsa_adi\tefsa_adi_established\tefsa_overexposure_risk\tefsa_exposed_groups\twikidata' ] || fail "header"
+    # The report's five fields as they always were, then the facts.
+    cut -f1-5 "$work/out" >"$work/report"
+    grep -qxF $'100\tПищевая добавка E-100\tКраситель.\tРазрешена к применению.\t' "$work/report" || fail "row 100"
+    grep -qxF $'123\tПищевая добавка E-123\tКраситель.\tЗапрещенная пищевая добавка\tОчень опасная!' "$work/report" || fail "row 123"
+    grep -qxF $'200\tПищевая добавка E-200\tКонсервант.\tРазрешена к применению.\t\tсорбиновая кислота\tSorbic acid\tСорбінова кислота\t\t\tpreservative\tyes\tyes\t2015-06-30\thttps://efsa.onlinelibrary.wiley.com/doi/epdf/10.2903/j.efsa.2015.4144\tScientific Opinion on the re‐evaluation of sorbic acid (E 200), potassium sorbate (E 202) and calcium sorbate (E 203) as food additives\t3\tyes\thigh\tadults,elderly,adolescents,children,toddlers\tQ407131' "$work/out" || fail "row 200"
+    grep -qxF $'108\tПищевая добавка E-108\tКраситель.\tРазрешена к применению.\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t' "$work/out" || fail "row 108, no facts"
     [ "$(tail -1 "$work/out" | cut -f1)" = 1521 ] || fail "catalogue order"
     [ "$(sed -n 63p "$work/out" | cut -f1)" = 160d ] || fail "160d after 160"
-    awk -F'\t' 'NF != 5 { exit 1 }' "$work/out" || fail "five fields in every row"
+    awk -F'\t' 'NF != 21 { exit 1 }' "$work/out" || fail "21 fields in every row"
     run list --format tsv
     [ "$(wc -l <"$work/out")" = 694 ] || fail "--format tsv" ;;
 list_csv)
     run list --format csv
     expect_code 0; expect_no_err
-    [ "$(head -c 41 "$work/out")" = $'code,title,category,status1,status2\r\n100,' ] || fail "header ends in CR LF"
-    grep -qF $'\r\n1521,Пищевая добавка E-1521,Пеногаситель.,Не разрешена к применению в России в связи,с незавершенностью комплекса испытаний.\r\n' "$work/out" || fail "row 1521"
-    # Every row reads back as five fields with Python's RFC 4180 reader.
+    [ "$(head -c 218 "$work/out")" = $'code,title,category,status1,status2,name_ru,name_en,name_uk,name_kk,name_be,classes,vegan,vegetarian,efsa_date,efsa_url,efsa_title,efsa_adi,efsa_adi_established,efsa_overexposure_risk,efsa_exposed_groups,wikidata\r\n100,' ] || fail "header ends in CR LF"
+    grep -qF $'\r\n1521,Пищевая добавка E-1521,Пеногаситель.,Не разрешена к применению в России в связи,с незавершенностью комплекса испытаний.,,Polyethylene glycol,' "$work/out" || fail "row 1521"
+    # Every row reads back as 21 fields with Python's RFC 4180 reader.
     python3 -c '
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8"), strict=True))
-assert len(rows) == 694 and all(len(r) == 5 for r in rows), len(rows)
-assert rows[1] == ["100", "Пищевая добавка E-100", "Краситель.", "Разрешена к применению.", ""]
+assert len(rows) == 694 and all(len(r) == 21 for r in rows), len(rows)
+assert rows[1][:5] == ["100", "Пищевая добавка E-100", "Краситель.", "Разрешена к применению.", ""]
+assert rows[1][5:8] == ["куркумины", "Curcumin", "куркумін"], rows[1]
+e330 = [r for r in rows if r[0] == "330"][0]
+assert e330[10] == "antioxidant,sequestrant" and e330[15].startswith("Scientific Opinion on the safety"), e330
 ' "$work/out" || fail "RFC 4180 reading" ;;
 list_json)
     run list --format json
@@ -200,7 +276,9 @@ list_json)
 import json, sys
 records = json.load(open(sys.argv[1], encoding="utf-8"))
 assert len(records) == 693
-assert [list(r) for r in records[:1]] == [["code", "title", "category", "status"]]
+assert [list(r) for r in records[:1]] == [["code", "title", "category", "status", "facts"]]
+assert sum(1 for r in records if r["facts"]) == 434
+assert sum(1 for r in records if r["facts"] and "ru" in r["facts"]["names"]) == 121
 assert records[-1]["code"] == "1521" and len(records[-1]["status"]) == 2
 ' "$work/out" || fail "list as JSON" ;;
 encodings)
@@ -242,7 +320,8 @@ exit_codes)
         expect_code 2; expect_out ""; expect_err "Usage: korvena-cli show"
     done
     run --version
-    expect_code 0; expect_out $'korvena-cli 1.03\n'
+    expect_code 0
+    expect_out $'korvena-cli 1.03\nAdditive facts: Open Food Facts additives taxonomy (https://world.openfoodfacts.org), under the Open Database License 1.0, its contents under the Database Contents License 1.0\n'
     # Each command has its own help; before a command, the general one.
     for help in "--help|scan [FILE...]" "show --help|Usage: korvena-cli show [--format FORMAT] CODE..." \
         "scan -h|-l, --files-with-matches" "list --help|tsv (the default), csv, json or jsonl"; do
@@ -470,16 +549,20 @@ charsets)
     # An 8-bit Cyrillic locale: arguments are read in its charset, output written in it.
     # (Windows has no such locales: its arguments come as UTF-16, a console gets UTF-16.)
     case "$cli" in *-emulated) echo "ok $case_name (no locale charsets on Windows)"; exit 0 ;; esac
-    LC_ALL=ru_RU.CP1251 run show "$(printf 'Е-102' | iconv -t CP1251)"
+    LC_ALL=ru_RU.CP1251 run show --brief "$(printf 'Е-102' | iconv -t CP1251)"
     expect_code 0
     [ "$(iconv -f CP1251 <"$work/out")" = "${r102%$'\n'}" ] || fail "CP1251: $(iconv -f CP1251 <"$work/out")"
     printf 'Е-102\n' | iconv -t CP1251 >"$work/codes"
     LC_ALL=ru_RU.CP1251 run show --format codes - <"$work/codes"
     expect_code 0; expect_out $'102\n'
-    LC_ALL=ru_RU.KOI8-R run show 0102 330
+    LC_ALL=ru_RU.KOI8-R run show --brief 0102 330
     [ "$(iconv -f KOI8-R <"$work/out")" = "${r330%$'\n'}" ] || fail "KOI8-R output: $out"
     [ "$(iconv -f KOI8-R <"$work/err")" = "korvena-cli: <<0102>> -- не код пищевой добавки" ] ||
         fail "KOI8-R messages: $(iconv -f KOI8-R <"$work/err")"
+    # The facts' names in the locale's charset too.
+    LC_ALL=ru_RU.KOI8-R run show 330
+    iconv -f KOI8-R <"$work/out" >"$work/facts"
+    grep -qxF "Название: Лимонная кислота" "$work/facts" || fail "KOI8-R facts: $(cat "$work/facts")"
     # A file named in the locale's charset opens under that name and is printed in it.
     name=$(printf 'состав.txt' | iconv -t KOI8-R)
     printf 'Е330' | iconv -t KOI8-R >"$work/$name"
@@ -489,7 +572,7 @@ charsets)
     LC_ALL=ru_RU.KOI8-R run show --format json 102
     grep -qF '"title": "Пищевая добавка E-102"' "$work/out" || fail "JSON under KOI8-R: $out"
     LC_ALL=ru_RU.UTF-8 run show 102
-    expect_out "$r102" ;;
+    expect_out "$r102$f102ru" ;;
 out_of_memory)
     # Memory running out ends the program with one message and exit status 2, not an abort:
     # the JSON array's mentions of 8 MB of text outgrow a limit that the codes format keeps to.
@@ -536,7 +619,7 @@ closed_output)
     "$cli" list 2>"$work/err" | head -1 >"$work/out"
     code=${PIPESTATUS[0]}
     [ "$code" = 0 ] || fail "the program ends by itself, not by a signal: exit code $code"
-    [ "$(cat "$work/out")" = $'code\ttitle\tcategory\tstatus1\tstatus2' ] || fail "first line"
+    [ "$(cut -f1-5 "$work/out")" = $'code\ttitle\tcategory\tstatus1\tstatus2' ] || fail "first line"
     [ ! -s "$work/err" ] || fail "message on a closed pipe: $(cat "$work/err")"
     yes 'E330 E102 ' | head -c 20000000 | "$cli" scan 2>"$work/err" | head -1 >/dev/null
     [ ! -s "$work/err" ] || fail "message on a closed pipe during a scan: $(cat "$work/err")"
@@ -553,7 +636,7 @@ closed_output)
     fi ;;
 messages_russian)
     LC_ALL=ru_RU.UTF-8 run show 0102 102
-    expect_code 1; expect_out "$r102"; expect_err "«0102» — не код пищевой добавки"
+    expect_code 1; expect_out "$r102$f102ru"; expect_err "«0102» — не код пищевой добавки"
     LC_ALL= LANG=ru_RU.UTF-8 run scan "$work/missing"
     expect_err "не удаётся прочитать"
     # Where the C library has its reasons in Russian, they come in Cyrillic, not transliterated.

@@ -38,8 +38,12 @@ dpkg-deb -x "$cli" "$work/root"
 # korvena-cli from the package: a code, and a label in Windows-1251 on standard input.
 program="$work/root/usr/bin/korvena-cli"
 expected=$'Пищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.'
-shown=$("$program" show 102)
-[ "$shown" = "$expected" ] || { echo "korvena-cli show 102 printed: $shown"; exit 1; }
+shown=$("$program" show --brief 102)
+[ "$shown" = "$expected" ] || { echo "korvena-cli show --brief 102 printed: $shown"; exit 1; }
+# The facts are inside the installed program, with their source.
+shown=$(LC_ALL=C.UTF-8 "$program" show 102)
+[ "$(tail -1 <<<"$shown")" = "Source: Open Food Facts, ODbL" ] &&
+    grep -qxF "Name: Tartrazine" <<<"$shown" || { echo "korvena-cli show 102 printed: $shown"; exit 1; }
 found=$(printf 'Состав: вода, Е330, краситель e-110, 330 г.\n' | iconv -t CP1251 |
         "$program" scan --format codes | paste -sd' ')
 [ "$found" = "330 110" ] || { echo "korvena-cli scan found: $found"; exit 1; }
