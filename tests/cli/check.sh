@@ -531,12 +531,11 @@ show_standard_input)
     exec 3>&-
     [ ! -e "$work/late" ] && [ "$(cat "$work/first")" = "Пищевая добавка E-102" ] ||
         fail "show - waited for its input's end"
-    # A line of any length is read in a little memory and named by its start alone. (Wine
-    # cannot start under a limit of its address space: there the line is shorter, unlimited.)
-    case "$cli" in
-    *-emulated) limit=unlimited; size=1000000 ;;
-    *) limit=100000; size=300000000 ;;
-    esac
+    # A line of any length is read in a little memory and named by its start alone. (Wine and
+    # the sanitizers cannot start under a limit of the address space: there the line is
+    # shorter, unlimited.)
+    limit=100000 size=300000000
+    (ulimit -v $limit; "$cli" show 102 >/dev/null 2>&1) || limit=unlimited size=1000000
     (ulimit -v $limit; head -c $size /dev/zero | tr '\0' 7 | "$cli" show - >"$work/out" 2>"$work/err")
     code=$?; err=$(cat "$work/err")
     expect_code 1
