@@ -520,12 +520,14 @@ private:
             const long long got =
                 ReadAt(file.stream, file.start + at, buffer.data(),
                        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)));
-            if (got <= 0) {
-                const int error = got < 0 ? errno : EIO;
+            if (got < 0) {
+                const int error = errno;
                 scanner.finish();
                 errno = error;
                 return false;
             }
+            if (got == 0)
+                break; // the file was cut short while read: what was there is scanned
             scanner.feed({buffer.data(), static_cast<std::size_t>(got)});
             at += static_cast<std::uint64_t>(got);
             if (!readOn())

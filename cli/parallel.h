@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -99,8 +100,21 @@ public:
     // Where piece `piece` starts, waiting until those before are counted ({} once cancelled).
     // Pieces are begun in order, so those before are under way.
     scan::PiecePlace placeOf(std::uint64_t piece);
+    // Where the pieces meet: the first split point at or after boundary * pieceBytes, or the
+    // size (`error` set from a read that failed). One search runs at a time, and it stops where
+    // a boundary after it is known, so that each byte is searched once, however far apart the
+    // split points are: a search that finds none tells every boundary it passed.
+    std::uint64_t splitPoint(std::uint64_t boundary, int &error);
+    // The bytes read in searching for split points so far.
+    std::uint64_t searchedBytes() const { return searched_; }
 
 private:
+    std::uint64_t searchFrom(std::uint64_t at, std::uint64_t until, int &error);
+
+    std::atomic<std::uint64_t> searched_ = 0;
+    bool searching_ = false;
+    std::map<std::uint64_t, std::uint64_t> points_; // of the boundaries known: split point
+
     std::atomic<bool> cancelled_ = false;
     std::mutex lock_;
     std::condition_variable changed_;
