@@ -22,6 +22,10 @@ std::vector<std::string> StartUp(int argc, char **argv);
 // errno set (EISDIR for a folder).
 std::FILE *OpenInput(const std::string &name);
 
+// Whether the stream reads the file standard output writes to (standard output a regular
+// file, the same file): a scan of it would read what it writes itself, growing without end.
+bool ReadsTheOutput(std::FILE *stream);
+
 // Standard input, reading bytes unchanged.
 std::FILE *StandardInput();
 

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace korvena::cli {
 namespace {
@@ -27,6 +28,8 @@ namespace {
 WriteStatus outStatus = WriteStatus::Written;
 int outError = 0;
 bool outputWatched = false;
+// Standard output's file, when it is a regular file.
+std::optional<std::pair<dev_t, ino_t>> outputFile;
 
 // The conversions between UTF-8 and the locale's charset; (iconv_t)-1 when it is UTF-8.
 iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
@@ -127,6 +130,8 @@ std::vector<std::string> StartUp(int argc, char **argv)
     struct stat info;
     outputWatched =
         fstat(STDOUT_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+    if (S_ISREG(info.st_mode))
+        outputFile = {info.st_dev, info.st_ino};
 
     const std::string charset = localeCharset();
     if (!charset.empty() && charset != "UTF-8" && charset != "ANSI_X3.4-1968") {
@@ -150,6 +155,13 @@ std::FILE *OpenInput(const std::string &name)
         return nullptr;
     }
     return input;
+}
+
+bool ReadsTheOutput(std::FILE *stream)
+{
+    struct stat info;
+    return outputFile && fstat(fileno(stream), &info) == 0 &&
+           std::pair(info.st_dev, info.st_ino) == *outputFile;
 }
 
 std::FILE *StandardInput()

@@ -330,6 +330,16 @@ private:
             if (!standardInput)
                 std::fclose(stream);
         };
+        // Output appended to its own input would be read again, and written again, until the
+        // disk is full. A summary (-c, -l, -q), which writes no more for more input, may read
+        // it, as in grep.
+        if (options_.summary == Summary::None && ReadsTheOutput(stream)) {
+            close();
+            printTexts(0); // the message follows the output of the inputs before
+            complain(Fill(tr("%s: input file is also the output"), {name}));
+            unreadable_ = true;
+            return;
+        }
         if (walked && isBinary(stream)) {
             close();
             if (parallel_) {

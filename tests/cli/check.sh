@@ -368,6 +368,32 @@ jobs)
     { head -c 100 >/dev/null; "$cli" scan -j 4 --format grep -; } <long.txt >four
     tail -c +101 long.txt | "$cli" scan -j 1 --format grep - >one
     cmp -s one four || fail "standard input from a file: -j 4 prints otherwise" ;;
+own_output)
+    # Output appended to its own input is not read (it would grow until the disk is full), as
+    # in grep: a message, exit code 2, and the other inputs scanned; named, walked by -r and as
+    # standard input, on one thread and on several. A flood stops at 1 MiB (ulimit -f).
+    cd "$work" || exit 1
+    ulimit -f 2048
+    mkdir tree
+    printf 'E330\n' >tree/a.txt
+    for jobs in 1 4; do
+        printf 'E102\n' >f.txt
+        timeout 60 "$cli" scan -j "$jobs" --format codes f.txt tree/a.txt >>f.txt 2>err; code=$?
+        expect_code 2
+        [ "$(cat f.txt)" = $'E102\n330' ] || fail "-j $jobs: f.txt holds $(head -c 100 f.txt)"
+        grep -qxF "korvena-cli: f.txt: input file is also the output" err || fail "$(cat err)"
+        timeout 60 "$cli" scan -j "$jobs" --format codes - <f.txt >>f.txt 2>err; code=$?
+        expect_code 2
+        grep -qF -- "-: input file is also the output" err || fail "standard input: $(cat err)"
+        timeout 60 "$cli" scan -j "$jobs" -r --format codes tree >tree/out.txt 2>err; code=$?
+        expect_code 2
+        [ "$(cat tree/out.txt)" = 330 ] || fail "-r: $(head -c 100 tree/out.txt)"
+        grep -qF "tree/out.txt: input file is also the output" err || fail "-r: $(cat err)"
+    done
+    # A summary writes no more for more input: the file is read.
+    printf 'E102\n' >f.txt
+    "$cli" scan -c f.txt >>f.txt 2>err
+    [ "$(cat f.txt)" = $'E102\n1' ] && [ ! -s err ] || fail "-c: $(cat f.txt err)" ;;
 recursive)
     cd "$work" || exit 1
     mkdir -p tree/b tree/.hidden tree/a
