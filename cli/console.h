@@ -62,6 +62,11 @@ inline constexpr char kPathSeparator = '/';
 // read at once unless -j says otherwise.
 unsigned AvailableCores();
 
+// How many inputs may be held open at once, at least 1: the process's limit of open files,
+// less those kept for the rest of the program (its standard streams, a folder being listed,
+// the recognition's models, the next file opened).
+std::size_t MostInputsOpen();
+
 // Whether standard output is a terminal that shows colours (Windows: a console that takes the
 // ANSI sequences, which this turns on).
 bool OutputIsColorTerminal();

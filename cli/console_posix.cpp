@@ -17,6 +17,7 @@
 #include <optional>
 #include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -220,6 +221,15 @@ unsigned AvailableCores()
         return static_cast<unsigned>(CPU_COUNT(&allowed));
 #endif
     return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+std::size_t MostInputsOpen()
+{
+    constexpr rlim_t kept = 16;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1u << 20;
+    return static_cast<std::size_t>(limit.rlim_cur > kept ? limit.rlim_cur - kept : 1);
 }
 
 bool OutputIsColorTerminal()

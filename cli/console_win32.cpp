@@ -255,6 +255,14 @@ unsigned AvailableCores()
     return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
 }
 
+std::size_t MostInputsOpen()
+{
+    // The C runtime's streams are what runs out (512 by default), not the system's handles.
+    constexpr int kept = 16;
+    const int streams = _getmaxstdio();
+    return static_cast<std::size_t>(streams > kept ? streams - kept : 1);
+}
+
 bool OutputIsColorTerminal()
 {
     DWORD mode = 0;

@@ -287,7 +287,10 @@ private:
     void walk(const std::string &folder)
     {
         std::vector<FolderEntry> entries;
-        if (!ListFolder(folder, entries)) {
+        if (!withHandle([&] {
+                entries.clear();
+                return ListFolder(folder, entries);
+            })) {
             unreadableInput(folder, errno);
             return;
         }
@@ -315,13 +318,41 @@ private:
         unreadable_ = true;
     }
 
+    // Opens a file; where the system has no file handle left, those the files read ahead hold
+    // are given back first, in their turn, so that no file is lost for want of one.
+    std::FILE *openInput(const std::string &name)
+    {
+        while (openFiles_ >= mostOpen_ && !pending_.empty())
+            printTexts(pending_.size() - 1);
+        std::FILE *stream = nullptr;
+        withHandle([&] { return (stream = OpenInput(name)) != nullptr; });
+        return stream;
+    }
+
+    // Runs `attempt` (false with errno set where it fails) again while it fails for want of a
+    // file handle and a text read ahead can give one back; its last answer.
+    template <typename Attempt>
+    bool withHandle(const Attempt &attempt)
+    {
+        for (;;) {
+            if (attempt())
+                return true;
+            const int error = errno;
+            if ((error != EMFILE && error != ENFILE) || pending_.empty()) {
+                errno = error;
+                return false;
+            }
+            printTexts(pending_.size() - 1);
+        }
+    }
+
     // Scans one named input ("-": standard input) and hands its mentions to the printer.
     // `walked`: found by -r, so a binary file is skipped rather than read. Every kind of input
     // is told apart here, by its first bytes where it must be, and read by a step of its own.
     void scanInput(const std::string &name, bool walked)
     {
         const bool standardInput = name == "-";
-        std::FILE *stream = standardInput ? StandardInput() : OpenInput(name);
+        std::FILE *stream = standardInput ? StandardInput() : openInput(name);
         if (!stream) {
             unreadableInput(name, errno);
             return;
@@ -436,6 +467,7 @@ private:
         const bool holdsLittle = keeping_.needs != Needs::Every;
         printTexts((holdsLittle ? 8 : 2) * std::size_t{jobs_} - 1);
         PendingText pending{name, stream, std::move(file), piece, pieces, {}};
+        openFiles_ += stream && piece == 0;
         if (job) {
             pending.found = texts_->add(std::move(job));
         } else {
@@ -458,8 +490,10 @@ private:
             if (!stopped())
                 printText(text, found);
             const bool last = text.pieces == 0 || text.piece + 1 == text.pieces;
-            if (last && text.stream)
+            if (last && text.stream) {
                 std::fclose(text.stream);
+                --openFiles_;
+            }
             if (last && !stopped())
                 printer_->endInput(text.name);
             readOn();
@@ -685,6 +719,8 @@ private:
     bool parallel_ = false;
     Keeping keeping_; // what the workers keep of the texts they scan
     std::deque<PendingText> pending_;
+    std::size_t openFiles_ = 0; // of the pending texts
+    const std::size_t mostOpen_ = MostInputsOpen();
     // Declared after what its workers read (the pending texts' files): destroyed before them.
     std::unique_ptr<WorkerPool> texts_;
     scan::PiecePlace piecesPlace_; // of the text being printed, where its next piece starts

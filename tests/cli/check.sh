@@ -394,6 +394,31 @@ own_output)
     printf 'E102\n' >f.txt
     "$cli" scan -c f.txt >>f.txt 2>err
     [ "$(cat f.txt)" = $'E102\n1' ] && [ ! -s err ] || fail "-c: $(cat f.txt err)" ;;
+few_handles)
+    # Files read ahead hold no more handles than the limit allows, and a file that finds none
+    # left (those the shell passed on count against it) waits for one: no file is lost.
+    cd "$work" || exit 1
+    mkdir tree
+    for n in $(seq 100 399); do printf 'E%d\n' "$n" >"tree/$n.txt"; done
+    "$cli" scan -j 1 --format grep -r tree >one
+    "$cli" scan -j 1 -c -r tree >one-c
+    for jobs in 4 16; do
+        for inherited in '' "$(printf 'exec %d<one; ' {3..17})"; do
+            bash -c "ulimit -n 20; $inherited"$'\n''exec "$@"' - "$cli" scan -j "$jobs" \
+                --format grep -r tree >many 2>err; code=$?
+            expect_code 0
+            cmp -s one many && [ ! -s err ] || fail "-j $jobs ${inherited:+, handles passed on}: $(head -2 err)"
+            bash -c "ulimit -n 20; $inherited"$'\n''exec "$@"' - "$cli" scan -j "$jobs" \
+                -c -r tree >many 2>err
+            cmp -s one-c many && [ ! -s err ] || fail "-c -j $jobs${inherited:+, handles passed on}: $(head -2 err)"
+        done
+    done
+    # Within the limit, no open fails for want of a handle at all.
+    if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+        bash -c 'ulimit -n 20; exec "$@"' - strace -f -qq -e trace=openat,open -e status=failed \
+            -o trace "$cli" scan -j 16 -c -r tree >many
+        if grep -qE 'EMFILE|ENFILE' trace; then fail "handles ran out: $(grep -m1 EMFILE trace)"; fi
+    fi ;;
 recursive)
     cd "$work" || exit 1
     mkdir -p tree/b tree/.hidden tree/a
