@@ -19,7 +19,7 @@ namespace korvena::cli {
 std::vector<std::string> StartUp(int argc, char **argv);
 
 // Opens a file, named in UTF-8, for reading its bytes unchanged. On failure returns nullptr with
-// errno set (EISDIR for a folder).
+// errno set; a folder fails here or at its first read, with EISDIR.
 std::FILE *OpenInput(const std::string &name);
 
 // Whether the stream reads the file standard output writes to (standard output a regular

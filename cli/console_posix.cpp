@@ -148,14 +148,8 @@ std::vector<std::string> StartUp(int argc, char **argv)
 
 std::FILE *OpenInput(const std::string &name)
 {
-    std::FILE *input = std::fopen(toSystem(name).c_str(), "rb");
-    struct stat info;
-    if (input && fstat(fileno(input), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(input);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return input;
+    // A folder opens, and its first read fails with EISDIR.
+    return std::fopen(toSystem(name).c_str(), "rb");
 }
 
 bool ReadsTheOutput(std::FILE *stream)
@@ -192,9 +186,13 @@ bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries)
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
+        // The listing tells the kind on most file systems; on the others it is asked.
+        EntryKind kind = entry->d_type == DT_REG   ? EntryKind::File
+                         : entry->d_type == DT_DIR ? EntryKind::Folder
+                                                   : EntryKind::Other;
         struct stat info;
-        EntryKind kind = EntryKind::Other;
-        if (fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (entry->d_type == DT_UNKNOWN &&
+            fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISREG(info.st_mode))
                 kind = EntryKind::File;
             else if (S_ISDIR(info.st_mode))

@@ -17,7 +17,9 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -37,6 +39,11 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kUnclearPicture = 3;
 constexpr std::size_t kReadSize = 64 * 1024;
+// A file up to this size is read whole at once, and handed to the workers with others.
+constexpr std::size_t kWholeBytes = 64 * 1024;
+// A batch of such files for one worker: so many of them, or so many bytes.
+constexpr std::size_t kBatchTexts = 64;
+constexpr std::size_t kBatchBytes = 256 * 1024;
 
 void complain(const std::string &message)
 {
@@ -173,25 +180,6 @@ int list(const Options &options)
 
 // ---- scan ---------------------------------------------------------------------------------------
 
-// Whether a file found by a walk is no text, as ripgrep decides: a NUL byte in its first bytes,
-// unless the NULs are those of UTF-16 (a byte-order mark, or every NUL on the same side of its
-// pair, as in ASCII written in UTF-16). The file is read again from its start afterwards.
-bool isBinary(std::FILE *stream)
-{
-    unsigned char head[8192];
-    const std::size_t size = std::fread(head, 1, sizeof head, stream);
-    std::rewind(stream);
-    if (size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
-        return false;
-    bool even = false;
-    bool odd = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (head[i] == 0)
-            (i % 2 ? odd : even) = true;
-    }
-    return even && odd;
-}
-
 // A text, or a piece of one, with the workers, waiting to be printed.
 struct PendingText
 {
@@ -201,6 +189,7 @@ struct PendingText
     std::uint64_t piece;  // which piece, from 0
     std::uint64_t pieces; // of how many; 0 for a text read whole
     std::future<FoundText> found;
+    bool jobEnds = false; // the last text of a worker's job (a batch holds several)
 };
 
 class Scan
@@ -371,7 +360,22 @@ private:
             unreadable_ = true;
             return;
         }
-        if (walked && isBinary(stream)) {
+        // A file's size is known first: a small one is read, whole, by a worker, with others of
+        // its batch; a bigger one in one go here.
+        std::uint64_t position = 0, size = 0;
+        const bool regular = RegularFile(stream, position, size, !standardInput);
+        if (parallel_ && regular && !standardInput && size <= kWholeBytes) {
+            queueFile(name, stream, size, walked);
+            return;
+        }
+        const std::size_t least =
+            regular
+                ? static_cast<std::size_t>(std::min<std::uint64_t>(size - position, kWholeBytes))
+                : 0;
+        std::vector<unsigned char> head;
+        bool read = ReadHead(stream, head, least);
+        int error = errno;
+        if (read && walked && LooksBinary(head)) {
             close();
             if (parallel_) {
                 queueText(name, nullptr, nullptr, 0, 0, {}); // its end comes in its turn
@@ -383,9 +387,6 @@ private:
         }
         // A picture is read whole and queued; a text waits for the pictures before it, so
         // that the output keeps the order of the inputs.
-        std::vector<unsigned char> head;
-        bool read = ReadHead(stream, head);
-        int error = errno;
         if (read && OpensPicture(head, false)) {
             read = ReadAll(stream, head);
             error = errno;
@@ -403,11 +404,10 @@ private:
             unreadableInput(name, error);
             return;
         }
-        // A file (not a pipe, which is read as it comes) goes to the workers: a big one of
-        // UTF-8 or 8-bit text in pieces, any other whole.
-        std::uint64_t position = 0, size = 0;
-        if (parallel_ && RegularFile(stream, position, size)) {
-            const std::uint64_t start = position - head.size();
+        // A file (not a pipe, which is read as it comes) goes to the workers: a big one of UTF-8
+        // or 8-bit text in pieces, any other whole.
+        if (parallel_ && regular) {
+            const std::uint64_t start = position;
             // UTF-16 with its mark is cut between units; UTF-16 without one is read whole.
             const bool marked = head.size() >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) ||
                                                      (head[0] == 0xFE && head[1] == 0xFF));
@@ -417,9 +417,11 @@ private:
             auto file = std::make_shared<PiecedFile>(
                 stream, start, size - start, keeping_.printer ? kPrintedPieceBytes : kPieceBytes,
                 units);
-            const bool pieces = file->size >= 1024 * 1024 && !options_.encoding &&
-                                options_.summary != Summary::FilesWithMatches &&
-                                (marked || !mayBeUtf16(head));
+            const bool pieces =
+                file->size >= 1024 * 1024 && !options_.encoding &&
+                options_.summary != Summary::FilesWithMatches &&
+                (marked ||
+                 !mayBeUtf16(std::span(head).first(std::min<std::size_t>(head.size(), 4096))));
             if (pieces) {
                 const std::uint64_t count = file->pieces;
                 for (std::uint64_t piece = 0; piece < count; ++piece)
@@ -460,33 +462,101 @@ private:
     void queueText(const std::string &name, std::FILE *stream, std::shared_ptr<PiecedFile> file,
                    std::uint64_t piece, std::uint64_t pieces, std::function<FoundText()> job)
     {
-        if (!texts_)
-            texts_ = std::make_unique<WorkerPool>(jobs_);
-        // Pieces differ in how long they take: the more wait their turn, the less the slow
-        // ones hold the others up, but the more waits where each holds its every mention.
-        const bool holdsLittle = keeping_.needs != Needs::Every;
-        printTexts((holdsLittle ? 8 : 2) * std::size_t{jobs_} - 1);
-        PendingText pending{name, stream, std::move(file), piece, pieces, {}};
+        sendBatch();
+        makeRoom();
+        PendingText pending{name, stream, std::move(file), piece, pieces, {}, true};
         openFiles_ += stream && piece == 0;
         if (job) {
-            pending.found = texts_->add(std::move(job));
+            pending.found = workers().add(std::move(job));
         } else {
             std::promise<FoundText> nothing;
             nothing.set_value({});
             pending.found = nothing.get_future();
         }
+        ++jobsPending_;
         pending_.push_back(std::move(pending));
+    }
+
+    // A small file, read and scanned by a worker with others of its batch, so that a worker
+    // wakes once for many files; the worker closes it.
+    void queueFile(const std::string &name, std::FILE *stream, std::uint64_t size, bool walked)
+    {
+        if (!batch_) {
+            makeRoom();
+            batch_ = std::make_shared<std::vector<std::packaged_task<FoundText()>>>();
+        }
+        batchBytes_ += size;
+        ++openFiles_;
+        std::packaged_task<FoundText()> task([this, name, stream, size, walked] {
+            FoundText found = ScanSmallFile(stream, size, name, keeping_, walked);
+            std::fclose(stream);
+            --openFiles_;
+            return found;
+        });
+        pending_.push_back({name, nullptr, nullptr, 0, 0, task.get_future()});
+        batch_->push_back(std::move(task));
+        if (batch_->size() >= kBatchTexts || batchBytes_ >= kBatchBytes)
+            sendBatch();
+    }
+
+    // Hands the batch gathered so far to the workers.
+    void sendBatch()
+    {
+        if (!batch_)
+            return;
+        const auto batch = std::move(batch_);
+        batch_ = nullptr;
+        batchBytes_ = 0;
+        pending_.back().jobEnds = true; // the batch's texts are the last queued
+        ++jobsPending_;
+        workers().add([batch] {
+            for (std::packaged_task<FoundText()> &task : *batch)
+                task();
+            return FoundText{};
+        });
+    }
+
+    WorkerPool &workers()
+    {
+        if (!texts_)
+            texts_ = std::make_unique<WorkerPool>(jobs_);
+        return *texts_;
+    }
+
+    // Prints the texts queued first until fewer jobs are pending than may be: pieces differ
+    // in how long they take, and the more wait their turn, the less the slow ones hold the
+    // others up, but the more waits where each holds its every mention.
+    void makeRoom()
+    {
+        const bool holdsLittle = keeping_.needs != Needs::Every;
+        const std::size_t most = (holdsLittle ? 8 : 2) * std::size_t{jobs_};
+        while (jobsPending_ >= most && !pending_.empty())
+            printTexts(pending_.size() - 1);
     }
 
     // Prints the texts queued first until only `left` are pending.
     void printTexts(std::size_t left)
     {
         while (pending_.size() > left) {
+            sendBatch(); // the text may be in it
             PendingText text = std::move(pending_.front());
             pending_.pop_front();
+            jobsPending_ -= text.jobEnds;
             if (stopped() && text.file)
                 text.file->cancel();
+            // What is printed is out before the wait for a worker; a reader that has gone
+            // ends the reading.
+            if (text.found.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+                !stopped() && out_.flush() && OutputGone())
+                out_.gone();
             FoundText found = text.found.get(); // the worker is done with the stream now
+            if (found.picture) {
+                // A small picture a worker read: read by the pictures' readers in its turn.
+                if (!stopped())
+                    queuePicture(text.name, std::move(found.bytes));
+                continue;
+            }
+            printPictures(0);
             if (!stopped())
                 printText(text, found);
             const bool last = text.pieces == 0 || text.piece + 1 == text.pieces;
@@ -496,7 +566,6 @@ private:
             }
             if (last && !stopped())
                 printer_->endInput(text.name);
-            readOn();
         }
     }
 
@@ -521,6 +590,15 @@ private:
                     return readAgain(*text.file, 0, text.file->size, scanner);
                 },
                 &piecesPlace_);
+            return;
+        }
+        if (!found.complete && !text.file) {
+            // Too many mentions to keep of a text read whole: scanned again here.
+            scanText(text.name, [&](scan::TextScanner &scanner) {
+                scanner.feed(found.bytes);
+                scanner.finish();
+                return true;
+            });
             return;
         }
         if (!found.complete) {
@@ -719,7 +797,11 @@ private:
     bool parallel_ = false;
     Keeping keeping_; // what the workers keep of the texts they scan
     std::deque<PendingText> pending_;
-    std::size_t openFiles_ = 0; // of the pending texts
+    std::atomic<std::size_t> openFiles_ = 0; // of the pending texts
+    std::size_t jobsPending_ = 0;            // the workers' jobs whose texts are pending
+    // Small texts gathered for one worker, not yet handed on, and their bytes.
+    std::shared_ptr<std::vector<std::packaged_task<FoundText()>>> batch_;
+    std::size_t batchBytes_ = 0;
     const std::size_t mostOpen_ = MostInputsOpen();
     // Declared after what its workers read (the pending texts' files): destroyed before them.
     std::unique_ptr<WorkerPool> texts_;

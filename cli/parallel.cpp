@@ -2,12 +2,14 @@
 #include "parallel.h"
 
 #include "input.h"
+#include "pictures.h"
 #include "split.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -184,8 +186,12 @@ MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::str
     return out;
 }
 
-FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
-                    const Keeping &keeping, const std::function<bool()> &goOn)
+namespace {
+
+// A text scanned whole, as korvena-cli scans it: `read` feeds the scanner, given what is
+// found so far, and returns false on a read error, with errno set.
+template <typename Read>
+FoundText scanText(const std::string &name, const Keeping &keeping, const Read &read)
 {
     FoundText found;
     Keeper keep(found, keeping);
@@ -195,11 +201,79 @@ FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const st
                               encoding ? scan::OpenEncoding(*encoding) : nullptr,
                               encoding ? *encoding : std::string());
     reading = &scanner;
-    // Where only the first mention matters, the reading ends with it.
-    const auto more = [&] { return goOn() && !(keeping.needs == Needs::First && found.count > 0); };
-    if (!ScanStream(stream, scanner, kReadBytes, more, head))
+    if (!read(scanner, found))
         found.error = errno;
     keep.printAhead(name, {});
+    return found;
+}
+
+} // namespace
+
+FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
+                    const Keeping &keeping, const std::function<bool()> &goOn)
+{
+    return scanText(name, keeping, [&](scan::TextScanner &scanner, const FoundText &found) {
+        // Where only the first mention matters, the reading ends with it.
+        const auto more = [&] {
+            return goOn() && !(keeping.needs == Needs::First && found.count > 0);
+        };
+        return ScanStream(stream, scanner, kReadBytes, more, head);
+    });
+}
+
+bool LooksBinary(std::span<const unsigned char> bytes)
+{
+    const std::span<const unsigned char> head =
+        bytes.first(std::min<std::size_t>(bytes.size(), 8192));
+    if (head.size() >= 2 &&
+        ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+        return false;
+    bool even = false;
+    bool odd = false;
+    for (const unsigned char *at = head.data(), *end = head.data() + head.size();
+         (at = static_cast<const unsigned char *>(
+              std::memchr(at, 0, static_cast<std::size_t>(end - at))));
+         ++at)
+        ((at - head.data()) % 2 ? odd : even) = true;
+    return even && odd;
+}
+
+FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string &name,
+                        const Keeping &keeping, bool walked)
+{
+    // One read holds the file, and a short one tells its end; a file that grew is read on.
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size) + 1);
+    const long got = ReadSome(stream, bytes.data(), bytes.size());
+    FoundText found;
+    if (got < 0) {
+        found.error = errno;
+        return found;
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    if (static_cast<std::uint64_t>(got) > size && !ReadAll(stream, bytes)) {
+        found.error = errno;
+        return found;
+    }
+    if (OpensPicture(bytes, false)) {
+        found.picture = true;
+        found.bytes = std::move(bytes);
+        return found;
+    }
+    if (walked && LooksBinary(bytes))
+        return found;
+    return ScanBytes(std::move(bytes), name, keeping);
+}
+
+FoundText ScanBytes(std::vector<unsigned char> bytes, const std::string &name,
+                    const Keeping &keeping)
+{
+    FoundText found = scanText(name, keeping, [&](scan::TextScanner &scanner, const FoundText &) {
+        scanner.feed(bytes);
+        scanner.finish();
+        return true;
+    });
+    if (!found.complete)
+        found.bytes = std::move(bytes);
     return found;
 }
 

@@ -53,6 +53,10 @@ struct FoundText
     bool complete = true;
     std::uint64_t start = 0, end = 0; // where the piece is in the text
     int error = 0;                    // errno of a read that failed, 0 for none
+    // A text given whole (ScanBytes) whose mentions are not all kept: to be scanned again; or
+    // a picture.
+    std::vector<unsigned char> bytes;
+    bool picture = false;
 };
 
 inline constexpr std::size_t kMostKept = 8192;
@@ -140,6 +144,21 @@ MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::str
 // asked after every read.
 FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
                     const Keeping &keeping, const std::function<bool()> &goOn);
+
+// Whether a file found by a walk is no text, as ripgrep decides: a NUL byte in its first 8 KiB,
+// unless the NULs are those of UTF-16 (a byte-order mark, or every NUL on the same side of its
+// pair, as in ASCII written in UTF-16).
+bool LooksBinary(std::span<const unsigned char> bytes);
+
+// A small regular file of `size` bytes read whole and scanned, by a worker: a file found by a
+// walk (`walked`) that looks binary gives nothing; a picture comes back whole in `bytes`, marked
+// `picture`, for the pictures' readers.
+FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string &name,
+                        const Keeping &keeping, bool walked);
+
+// A text read whole already, scanned as ScanWhole scans a stream.
+FoundText ScanBytes(std::vector<unsigned char> bytes, const std::string &name,
+                    const Keeping &keeping);
 
 // Piece `index` of a file cut into pieces: lines and columns counted from
 // the piece's start unless printed ahead; readAsTheText false when any of it was read in another

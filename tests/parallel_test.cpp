@@ -166,4 +166,21 @@ TEST(Pieces, AFileCutShortGivesWhatIsThere)
     }
 }
 
+TEST(Pieces, ASmallFileIsReadToItsEnd)
+{
+    // Its size was taken before it grew, or before it shrank: what is there is read.
+    const std::string text =
+        repeated("Состав: вода, сахар, Е330,\nкраситель E-110, е 102.\n", 3000);
+    const std::vector<std::string> whole = scanWhole(text);
+    for (const std::uint64_t size :
+         {std::uint64_t{0}, std::uint64_t{10}, text.size() - 1, text.size(), text.size() + 1000}) {
+        const File file(text);
+        ASSERT_NE(file.stream, nullptr);
+        std::rewind(file.stream);
+        const FoundText found = cli::ScanSmallFile(file.stream, size, "", cli::Keeping{}, true);
+        EXPECT_EQ(found.error, 0) << size;
+        EXPECT_EQ(mentionsOf(found, {}), whole) << size;
+    }
+}
+
 } // namespace

@@ -416,8 +416,31 @@ few_handles)
     # Within the limit, no open fails for want of a handle at all.
     if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
         bash -c 'ulimit -n 20; exec "$@"' - strace -f -qq -e trace=openat,open -e status=failed \
-            -o trace "$cli" scan -j 16 -c -r tree >many
+            -o trace "$cli" scan -j 16 -c -r tree >many 2>/dev/null
         if grep -qE 'EMFILE|ENFILE' trace; then fail "handles ran out: $(grep -m1 EMFILE trace)"; fi
+    fi ;;
+many_files)
+    # Many small files on several threads: the output of one thread, in few system calls a
+    # file (open, its size, one read, close) and few wake-ups, the workers taking them by the
+    # batch.
+    cd "$work" || exit 1
+    mkdir tree
+    for n in $(seq 1000 1399); do printf 'Состав: E%d, соль\n' $((n % 500 + 100)) >"tree/$n.txt"; done
+    printf 'E160\0\001\002\003\000\000E211' >tree/1100.txt
+    printf '\xc5\xd1\xee\xeb\xfc E330\n' >tree/1200.txt
+    for format in grep codes jsonl; do
+        "$cli" scan -j 1 --format "$format" -r tree >one
+        "$cli" scan -j 4 --format "$format" -r tree >four
+        cmp -s one four || fail "$format: -j 4 prints otherwise"
+    done
+    if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+        strace -f -qq -c -o calls "$cli" scan -j 4 -c -r tree >/dev/null
+        calls() { awk -v names="$1" 'BEGIN { n = split(names, list, ","); for (i = 1; i <= n; ++i) want[list[i]] = 1 }
+            ($NF in want) { sum += $4 } END { print sum + 0 }' calls; }
+        files=$(calls openat,open,read,pread64,newfstatat,fstat,statx,lseek,close)
+        [ "$files" -le $((400 * 4 + 100)) ] || fail "$files system calls on 400 files"
+        futex=$(calls futex)
+        [ "$futex" -lt $((400 * 3)) ] || fail "$futex futex calls for 400 files"
     fi ;;
 recursive)
     cd "$work" || exit 1
