@@ -18,8 +18,8 @@ namespace korvena::cli {
 // returns the command-line arguments as UTF-8, the program's name first.
 std::vector<std::string> StartUp(int argc, char **argv);
 
-// Opens a file, named in UTF-8, for reading its bytes unchanged. On failure returns nullptr with
-// errno set; a folder fails here or at its first read, with EISDIR.
+// Opens a file, named in UTF-8, for reading its bytes unchanged, on any thread. On failure returns
+// nullptr with errno set; a folder fails here or at its first read, with EISDIR.
 std::FILE *OpenInput(const std::string &name);
 
 // Whether the stream reads the file standard output writes to (standard output a regular

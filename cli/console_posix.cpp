@@ -14,6 +14,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <sched.h>
@@ -46,6 +47,9 @@ bool converting()
 // locale, a character it lacks becomes '?' instead (after iconv's transliteration tried).
 std::optional<std::string> convert(iconv_t conversion, std::string_view text, bool lenient)
 {
+    // Workers open files too: one conversion at a time.
+    static std::mutex converting;
+    const std::lock_guard<std::mutex> held(converting);
     iconv(conversion, nullptr, nullptr, nullptr, nullptr);
     std::string result;
     char *in = const_cast<char *>(text.data());

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -39,8 +40,6 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kUnclearPicture = 3;
 constexpr std::size_t kReadSize = 64 * 1024;
-// A file up to this size is read whole at once, and handed to the workers with others.
-constexpr std::size_t kWholeBytes = 64 * 1024;
 // A batch of such files for one worker: so many of them, or so many bytes.
 constexpr std::size_t kBatchTexts = 64;
 constexpr std::size_t kBatchBytes = 256 * 1024;
@@ -208,6 +207,10 @@ public:
         printer_ =
             MakePrinter(settings, [this](std::string_view text) { return out_.write(text); });
         jobs_ = options.jobs ? options.jobs : AvailableCores();
+        // Where handles are plenty, every worker may hold one of its own.
+        mostOpen_ = MostInputsOpen();
+        workersOpen_ = mostOpen_ >= 4 * std::size_t{jobs_} + 16;
+        mostOpen_ -= workersOpen_ ? jobs_ : 0;
         keeping_.needs = printer_->needs();
         keeping_.charsets = withCharset_;
         keeping_.encoding = options.encoding;
@@ -338,8 +341,15 @@ private:
     // Scans one named input ("-": standard input) and hands its mentions to the printer.
     // `walked`: found by -r, so a binary file is skipped rather than read. Every kind of input
     // is told apart here, by its first bytes where it must be, and read by a step of its own.
-    void scanInput(const std::string &name, bool walked)
+    void scanInput(const std::string &name, bool walked, bool here = false)
     {
+        // The files a walk finds are opened by the workers, where handles are plenty; those
+        // that are not small texts come back to be read here, in their turn.
+        if (walked && parallel_ && workersOpen_ && !here) {
+            queueFile(
+                name, [this, name] { return ScanSmallFile(name, keeping_); }, 0);
+            return;
+        }
         const bool standardInput = name == "-";
         std::FILE *stream = standardInput ? StandardInput() : openInput(name);
         if (!stream) {
@@ -365,7 +375,16 @@ private:
         std::uint64_t position = 0, size = 0;
         const bool regular = RegularFile(stream, position, size, !standardInput);
         if (parallel_ && regular && !standardInput && size <= kWholeBytes) {
-            queueFile(name, stream, size, walked);
+            ++openFiles_;
+            queueFile(
+                name,
+                [this, name, stream, size, walked] {
+                    FoundText found = ScanSmallFile(stream, size, name, keeping_, walked);
+                    std::fclose(stream);
+                    --openFiles_;
+                    return found;
+                },
+                size);
             return;
         }
         const std::size_t least =
@@ -477,22 +496,16 @@ private:
         pending_.push_back(std::move(pending));
     }
 
-    // A small file, read and scanned by a worker with others of its batch, so that a worker
-    // wakes once for many files; the worker closes it.
-    void queueFile(const std::string &name, std::FILE *stream, std::uint64_t size, bool walked)
+    // A small file, read and scanned by a worker (`job`) with others of its batch, so that a
+    // worker wakes once for many files.
+    void queueFile(const std::string &name, std::function<FoundText()> job, std::uint64_t size)
     {
         if (!batch_) {
             makeRoom();
             batch_ = std::make_shared<std::vector<std::packaged_task<FoundText()>>>();
         }
         batchBytes_ += size;
-        ++openFiles_;
-        std::packaged_task<FoundText()> task([this, name, stream, size, walked] {
-            FoundText found = ScanSmallFile(stream, size, name, keeping_, walked);
-            std::fclose(stream);
-            --openFiles_;
-            return found;
-        });
+        std::packaged_task<FoundText()> task(std::move(job));
         pending_.push_back({name, nullptr, nullptr, 0, 0, task.get_future()});
         batch_->push_back(std::move(task));
         if (batch_->size() >= kBatchTexts || batchBytes_ >= kBatchBytes)
@@ -550,6 +563,11 @@ private:
                 !stopped() && out_.flush() && OutputGone())
                 out_.gone();
             FoundText found = text.found.get(); // the worker is done with the stream now
+            if (found.handedBack) {
+                if (!stopped())
+                    scanHere(text.name, found.error != 0);
+                continue;
+            }
             if (found.picture) {
                 // A small picture a worker read: read by the pictures' readers in its turn.
                 if (!stopped())
@@ -567,6 +585,24 @@ private:
             if (last && !stopped())
                 printer_->endInput(text.name);
         }
+    }
+
+    // A file found by a walk that a worker handed back, read here in its turn, as a file named
+    // on the command line is: the texts queued after it wait. `noHandle`: it found none, so
+    // those texts give theirs back first.
+    void scanHere(const std::string &name, bool noHandle)
+    {
+        std::deque<PendingText> later;
+        later.swap(pending_);
+        const std::size_t jobsLater = std::exchange(jobsPending_, 0);
+        if (noHandle) {
+            for (const PendingText &text : later)
+                text.found.wait();
+        }
+        scanInput(name, true, true);
+        printTexts(0);
+        pending_.swap(later);
+        jobsPending_ = jobsLater;
     }
 
     void printText(const PendingText &text, const FoundText &found)
@@ -802,7 +838,8 @@ private:
     // Small texts gathered for one worker, not yet handed on, and their bytes.
     std::shared_ptr<std::vector<std::packaged_task<FoundText()>>> batch_;
     std::size_t batchBytes_ = 0;
-    const std::size_t mostOpen_ = MostInputsOpen();
+    bool workersOpen_ = false; // the workers open the files a walk finds
+    std::size_t mostOpen_ = 1; // files held open here
     // Declared after what its workers read (the pending texts' files): destroyed before them.
     std::unique_ptr<WorkerPool> texts_;
     scan::PiecePlace piecesPlace_; // of the text being printed, where its next piece starts

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "parallel.h"
 
+#include "console.h"
 #include "input.h"
 #include "pictures.h"
 #include "split.h"
@@ -262,6 +263,24 @@ FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string
     if (walked && LooksBinary(bytes))
         return found;
     return ScanBytes(std::move(bytes), name, keeping);
+}
+
+FoundText ScanSmallFile(const std::string &name, const Keeping &keeping)
+{
+    FoundText found;
+    std::FILE *stream = OpenInput(name);
+    if (!stream) {
+        found.error = errno;
+        found.handedBack = found.error == EMFILE || found.error == ENFILE;
+        return found;
+    }
+    std::uint64_t position = 0, size = 0;
+    if (!RegularFile(stream, position, size, true) || size > kWholeBytes || ReadsTheOutput(stream))
+        found.handedBack = true;
+    else
+        found = ScanSmallFile(stream, size, name, keeping, true);
+    std::fclose(stream);
+    return found;
 }
 
 FoundText ScanBytes(std::vector<unsigned char> bytes, const std::string &name,

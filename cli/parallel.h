@@ -57,9 +57,12 @@ struct FoundText
     // a picture.
     std::vector<unsigned char> bytes;
     bool picture = false;
+    bool handedBack = false; // ScanSmallFile by name: not read
 };
 
 inline constexpr std::size_t kMostKept = 8192;
+// A file up to this size is read whole at once, by a worker.
+inline constexpr std::size_t kWholeBytes = 64 * 1024;
 
 // What the workers keep of each text, and how they print it ahead.
 struct Keeping
@@ -155,6 +158,11 @@ bool LooksBinary(std::span<const unsigned char> bytes);
 // `picture`, for the pictures' readers.
 FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string &name,
                         const Keeping &keeping, bool walked);
+
+// The same for a file found by a walk, opened by the worker: one that is no small regular file,
+// standard output's, or for which no handle is left comes back `handedBack` (with `error`
+// EMFILE or ENFILE for the last), to be read as any other input.
+FoundText ScanSmallFile(const std::string &name, const Keeping &keeping);
 
 // A text read whole already, scanned as ScanWhole scans a stream.
 FoundText ScanBytes(std::vector<unsigned char> bytes, const std::string &name,

@@ -413,6 +413,11 @@ few_handles)
             cmp -s one-c many && [ ! -s err ] || fail "-c -j $jobs${inherited:+, handles passed on}: $(head -2 err)"
         done
     done
+    # Where handles are plenty the workers open the files; one that finds none left is read
+    # in its turn, once the others have given theirs back.
+    bash -c "ulimit -n 100; $(printf 'exec %d<one; ' {3..96})"$'\n''exec "$@"' - "$cli" scan -j 4 \
+        --format grep -r tree >many 2>err
+    cmp -s one many && [ ! -s err ] || fail "-j 4 with 3 handles left: $(head -2 err)"
     # Within the limit, no open fails for want of a handle at all.
     if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
         bash -c 'ulimit -n 20; exec "$@"' - strace -f -qq -e trace=openat,open -e status=failed \
