@@ -23,6 +23,7 @@ namespace {
 constexpr std::size_t kReadBytes = 64 * 1024;
 // A split point is most often a few bytes on: the bytes are searched a little at a time.
 constexpr std::size_t kSplitWindow = 4 * 1024;
+constexpr std::size_t kLongestSplitWindow = 1024 * 1024;
 
 // Keeps what the printer needs of the mentions until their turn to be printed.
 class Keeper
@@ -334,8 +335,12 @@ std::uint64_t PiecedFile::searchFrom(std::uint64_t at, std::uint64_t until, int 
     // UTF-16 is cut between its units, after the unit before the point.
     const bool utf16 = units != Units::Bytes;
     const std::size_t before = utf16 ? 2 : 1;
-    std::vector<unsigned char> window(kSplitWindow + 2);
-    for (std::uint64_t from = at - before; from + before < until; from += kSplitWindow) {
+    // A window of a few KiB, twice as long each time it holds no point.
+    std::vector<unsigned char> window;
+    std::size_t step = kSplitWindow;
+    for (std::uint64_t from = at - before; from + before < until;
+         from += step, step = std::min(2 * step, kLongestSplitWindow)) {
+        window.resize(step + 2);
         if (cancelled())
             return size;
         const long long got = ReadAt(stream, start + from, window.data(), window.size());

@@ -128,8 +128,9 @@ TEST(Pieces, EachByteIsSearchedForASplitPointOnce)
             int error = 0;
             EXPECT_EQ(scanInPieces(pieced, threads, error), whole) << row.what;
             EXPECT_EQ(error, 0) << row.what;
-            // The text once, and a window a boundary where the points are near.
-            EXPECT_LE(pieced.searchedBytes(), row.text.size() + pieced.pieces * 4100)
+            // The text once (twice at most, the windows growing where no point is near), and a
+            // window a boundary where the points are near.
+            EXPECT_LE(pieced.searchedBytes(), 2 * row.text.size() + pieced.pieces * 4100)
                 << row.what << " on " << threads << " threads";
         }
         // The boundaries asked from the last: each search ends where the one after it began.
@@ -146,7 +147,60 @@ TEST(Pieces, EachByteIsSearchedForASplitPointOnce)
             int error = 0;
             EXPECT_EQ(points[boundary], inOrder.splitPoint(boundary, error)) << row.what;
         }
-        EXPECT_LE(pieced.searchedBytes(), row.text.size() + pieced.pieces * 4100) << row.what;
+        EXPECT_LE(pieced.searchedBytes(), 2 * row.text.size() + pieced.pieces * 4100) << row.what;
+    }
+}
+
+TEST(Pieces, TheFirstSplitPointIsFound)
+{
+    // Far from the start, where whole blocks are passed at once, and near it; every start.
+    const std::string far(70, 'x');
+    const std::string texts[] = {
+        "abc, def",
+        far + "abc, def" + far,
+        far + ",x,,  y" + far,
+        far + "\nEgg\nINS\nsalt\n" + far,
+        far + "\nЕда\nхлеб\n" + far,
+        far + "\n1, 2, 3" + far + ",",
+        far + far + "\n",
+        far + "\n" + far + "\nb" + far,
+    };
+    for (const std::string &text : texts) {
+        const std::span bytes(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+            std::size_t first = std::max<std::size_t>(from, 1);
+            while (first < text.size() && !scan::IsSplitPoint(bytes, first))
+                ++first;
+            EXPECT_EQ(scan::FindSplitPoint(bytes, from), first) << text << " from " << from;
+        }
+    }
+}
+
+TEST(Pieces, APlaceAdvancesOverLinesOfAnyLength)
+{
+    // Bytes fed in two parts, a CR LF split between them among the cases: the lines and the
+    // characters after the last line break.
+    const std::string line(100, 'x');
+    const struct
+    {
+        std::string first, second;
+        std::uint64_t lines, columns;
+        bool broken;
+    } rows[] = {
+        {"abc\r", "\nxyz", 1, 3, true},        {line + "\r", "\n" + line, 1, 100, true},
+        {line, "сахар" + line, 0, 205, false}, {"a\n", line + "ё", 1, 101, true},
+        {line + "\r", line, 1, 100, true},
+    };
+    for (const auto &row : rows) {
+        scan::PiecePlace place;
+        const auto span = [](const std::string &text) {
+            return std::span(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+        };
+        place.advance(span(row.first), false);
+        place.advance(span(row.second), row.first.back() == '\r');
+        EXPECT_EQ(place.lines, row.lines) << row.second;
+        EXPECT_EQ(place.columns, row.columns) << row.second;
+        EXPECT_EQ(place.broken, row.broken) << row.second;
     }
 }
 
