@@ -18,9 +18,13 @@ namespace korvena::cli {
 // returns the command-line arguments as UTF-8, the program's name first.
 std::vector<std::string> StartUp(int argc, char **argv);
 
-// Opens a file, named in UTF-8, for reading its bytes unchanged. On failure returns nullptr with
-// errno set (EISDIR for a folder).
+// Opens a file, named in UTF-8, for reading its bytes unchanged, on any thread. On failure returns
+// nullptr with errno set; a folder fails here or at its first read, with EISDIR.
 std::FILE *OpenInput(const std::string &name);
+
+// Whether the stream reads the file standard output writes to (standard output a regular
+// file, the same file): a scan of it would read what it writes itself, growing without end.
+bool ReadsTheOutput(std::FILE *stream);
 
 // Standard input, reading bytes unchanged.
 std::FILE *StandardInput();
@@ -57,6 +61,11 @@ inline constexpr char kPathSeparator = '/';
 // The cores this process may run on (those its affinity allows), at least 1: how many threads
 // read at once unless -j says otherwise.
 unsigned AvailableCores();
+
+// How many inputs may be held open at once, at least 1: the process's limit of open files,
+// less those kept for the rest of the program (its standard streams, a folder being listed,
+// the recognition's models, the next file opened).
+std::size_t MostInputsOpen();
 
 // Whether standard output is a terminal that shows colours (Windows: a console that takes the
 // ANSI sequences, which this turns on).

@@ -14,12 +14,15 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <mutex>
 #include <optional>
 #include <poll.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace korvena::cli {
 namespace {
@@ -27,6 +30,8 @@ namespace {
 WriteStatus outStatus = WriteStatus::Written;
 int outError = 0;
 bool outputWatched = false;
+// Standard output's file, when it is a regular file.
+std::optional<std::pair<dev_t, ino_t>> outputFile;
 
 // The conversions between UTF-8 and the locale's charset; (iconv_t)-1 when it is UTF-8.
 iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
@@ -42,6 +47,9 @@ bool converting()
 // locale, a character it lacks becomes '?' instead (after iconv's transliteration tried).
 std::optional<std::string> convert(iconv_t conversion, std::string_view text, bool lenient)
 {
+    // Workers open files too: one conversion at a time.
+    static std::mutex converting;
+    const std::lock_guard<std::mutex> held(converting);
     iconv(conversion, nullptr, nullptr, nullptr, nullptr);
     std::string result;
     char *in = const_cast<char *>(text.data());
@@ -127,6 +135,8 @@ std::vector<std::string> StartUp(int argc, char **argv)
     struct stat info;
     outputWatched =
         fstat(STDOUT_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+    if (S_ISREG(info.st_mode))
+        outputFile = {info.st_dev, info.st_ino};
 
     const std::string charset = localeCharset();
     if (!charset.empty() && charset != "UTF-8" && charset != "ANSI_X3.4-1968") {
@@ -142,14 +152,15 @@ std::vector<std::string> StartUp(int argc, char **argv)
 
 std::FILE *OpenInput(const std::string &name)
 {
-    std::FILE *input = std::fopen(toSystem(name).c_str(), "rb");
+    // A folder opens, and its first read fails with EISDIR.
+    return std::fopen(toSystem(name).c_str(), "rb");
+}
+
+bool ReadsTheOutput(std::FILE *stream)
+{
     struct stat info;
-    if (input && fstat(fileno(input), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(input);
-        errno = EISDIR;
-        return nullptr;
-    }
-    return input;
+    return outputFile && fstat(fileno(stream), &info) == 0 &&
+           std::pair(info.st_dev, info.st_ino) == *outputFile;
 }
 
 std::FILE *StandardInput()
@@ -179,9 +190,13 @@ bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries)
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
+        // The listing tells the kind on most file systems; on the others it is asked.
+        EntryKind kind = entry->d_type == DT_REG   ? EntryKind::File
+                         : entry->d_type == DT_DIR ? EntryKind::Folder
+                                                   : EntryKind::Other;
         struct stat info;
-        EntryKind kind = EntryKind::Other;
-        if (fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (entry->d_type == DT_UNKNOWN &&
+            fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISREG(info.st_mode))
                 kind = EntryKind::File;
             else if (S_ISDIR(info.st_mode))
@@ -208,6 +223,15 @@ unsigned AvailableCores()
         return static_cast<unsigned>(CPU_COUNT(&allowed));
 #endif
     return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+std::size_t MostInputsOpen()
+{
+    constexpr rlim_t kept = 16;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1u << 20;
+    return static_cast<std::size_t>(limit.rlim_cur > kept ? limit.rlim_cur - kept : 1);
 }
 
 bool OutputIsColorTerminal()

@@ -178,6 +178,19 @@ std::FILE *OpenInput(const std::string &name)
     return _wfopen(wide.c_str(), L"rb");
 }
 
+bool ReadsTheOutput(std::FILE *stream)
+{
+    // A file is its volume and its index on it.
+    const auto input = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    BY_HANDLE_FILE_INFORMATION read{}, written{};
+    return input != INVALID_HANDLE_VALUE && GetFileType(out.handle()) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(input, &read) &&
+           GetFileInformationByHandle(out.handle(), &written) &&
+           read.dwVolumeSerialNumber == written.dwVolumeSerialNumber &&
+           read.nFileIndexHigh == written.nFileIndexHigh &&
+           read.nFileIndexLow == written.nFileIndexLow;
+}
+
 std::FILE *StandardInput()
 {
     return stdin;
@@ -240,6 +253,14 @@ unsigned AvailableCores()
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
+}
+
+std::size_t MostInputsOpen()
+{
+    // The C runtime's streams are what runs out (512 by default), not the system's handles.
+    constexpr int kept = 16;
+    const int streams = _getmaxstdio();
+    return static_cast<std::size_t>(streams > kept ? streams - kept : 1);
 }
 
 bool OutputIsColorTerminal()

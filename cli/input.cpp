@@ -27,21 +27,22 @@ long ReadSome(std::FILE *stream, unsigned char *buffer, std::size_t size)
     }
 }
 
-bool RegularFile(std::FILE *stream, std::uint64_t &position, std::uint64_t &size)
+bool RegularFile(std::FILE *stream, std::uint64_t &position, std::uint64_t &size, bool opened)
 {
 #ifdef _WIN32
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     LARGE_INTEGER length, at, none{};
     if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-        !GetFileSizeEx(handle, &length) || !SetFilePointerEx(handle, none, &at, FILE_CURRENT))
+        !GetFileSizeEx(handle, &length) ||
+        (!opened && !SetFilePointerEx(handle, none, &at, FILE_CURRENT)))
         return false;
     size = static_cast<std::uint64_t>(length.QuadPart);
-    position = static_cast<std::uint64_t>(at.QuadPart);
+    position = opened ? 0 : static_cast<std::uint64_t>(at.QuadPart);
 #else
     struct stat status;
     if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
-    const off_t at = lseek(fileno(stream), 0, SEEK_CUR);
+    const off_t at = opened ? 0 : lseek(fileno(stream), 0, SEEK_CUR);
     if (at < 0)
         return false;
     size = static_cast<std::uint64_t>(status.st_size);

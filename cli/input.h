@@ -27,8 +27,9 @@ long ReadSome(std::FILE *stream, unsigned char *buffer, std::size_t size);
 
 // Where the stream's descriptor stands in its file, and the size of that file, when it is a
 // regular file, which can be read anywhere and again; false for a pipe, a terminal or a device,
-// which are read once, in order.
-bool RegularFile(std::FILE *stream, std::uint64_t &position, std::uint64_t &size);
+// which are read once, in order. `opened`: the stream was just opened, so it stands at 0.
+bool RegularFile(std::FILE *stream, std::uint64_t &position, std::uint64_t &size,
+                 bool opened = false);
 
 // Reads up to `size` bytes at `offset` of the stream's file without moving the stream, safely
 // from several threads at once: the count read (less only at the end), or -1 with errno set.

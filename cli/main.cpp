@@ -18,7 +18,9 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -28,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -39,6 +42,9 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kUnclearPicture = 3;
 constexpr std::size_t kReadSize = 64 * 1024;
+// A batch of such files for one worker: so many of them, or so many bytes.
+constexpr std::size_t kBatchTexts = 64;
+constexpr std::size_t kBatchBytes = 256 * 1024;
 
 void complain(const std::string &message)
 {
@@ -259,25 +265,6 @@ int list(const Options &options)
 
 // ---- scan ---------------------------------------------------------------------------------------
 
-// Whether a file found by a walk is no text, as ripgrep decides: a NUL byte in its first bytes,
-// unless the NULs are those of UTF-16 (a byte-order mark, or every NUL on the same side of its
-// pair, as in ASCII written in UTF-16). The file is read again from its start afterwards.
-bool isBinary(std::FILE *stream)
-{
-    unsigned char head[8192];
-    const std::size_t size = std::fread(head, 1, sizeof head, stream);
-    std::rewind(stream);
-    if (size >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
-        return false;
-    bool even = false;
-    bool odd = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (head[i] == 0)
-            (i % 2 ? odd : even) = true;
-    }
-    return even && odd;
-}
-
 // A text, or a piece of one, with the workers, waiting to be printed.
 struct PendingText
 {
@@ -287,6 +274,7 @@ struct PendingText
     std::uint64_t piece;  // which piece, from 0
     std::uint64_t pieces; // of how many; 0 for a text read whole
     std::future<FoundText> found;
+    bool jobEnds = false; // the last text of a worker's job (a batch holds several)
 };
 
 class Scan
@@ -305,6 +293,10 @@ public:
         printer_ =
             MakePrinter(settings, [this](std::string_view text) { return out_.write(text); });
         jobs_ = options.jobs ? options.jobs : AvailableCores();
+        // Where handles are plenty, every worker may hold one of its own.
+        mostOpen_ = MostInputsOpen();
+        workersOpen_ = mostOpen_ >= 4 * std::size_t{jobs_} + 16;
+        mostOpen_ -= workersOpen_ ? jobs_ : 0;
         keeping_.needs = printer_->needs();
         keeping_.charsets = withCharset_;
         keeping_.encoding = options.encoding;
@@ -373,7 +365,10 @@ private:
     void walk(const std::string &folder)
     {
         std::vector<FolderEntry> entries;
-        if (!ListFolder(folder, entries)) {
+        if (!withHandle([&] {
+                entries.clear();
+                return ListFolder(folder, entries);
+            })) {
             unreadableInput(folder, errno);
             return;
         }
@@ -401,13 +396,48 @@ private:
         unreadable_ = true;
     }
 
+    // Opens a file; where the system has no file handle left, those the files read ahead hold
+    // are given back first, in their turn, so that no file is lost for want of one.
+    std::FILE *openInput(const std::string &name)
+    {
+        while (openFiles_ >= mostOpen_ && !pending_.empty())
+            printTexts(pending_.size() - 1);
+        std::FILE *stream = nullptr;
+        withHandle([&] { return (stream = OpenInput(name)) != nullptr; });
+        return stream;
+    }
+
+    // Runs `attempt` (false with errno set where it fails) again while it fails for want of a
+    // file handle and a text read ahead can give one back; its last answer.
+    template <typename Attempt>
+    bool withHandle(const Attempt &attempt)
+    {
+        for (;;) {
+            if (attempt())
+                return true;
+            const int error = errno;
+            if ((error != EMFILE && error != ENFILE) || pending_.empty()) {
+                errno = error;
+                return false;
+            }
+            printTexts(pending_.size() - 1);
+        }
+    }
+
     // Scans one named input ("-": standard input) and hands its mentions to the printer.
     // `walked`: found by -r, so a binary file is skipped rather than read. Every kind of input
     // is told apart here, by its first bytes where it must be, and read by a step of its own.
-    void scanInput(const std::string &name, bool walked)
+    void scanInput(const std::string &name, bool walked, bool here = false)
     {
+        // The files a walk finds are opened by the workers, where handles are plenty; those
+        // that are not small texts come back to be read here, in their turn.
+        if (walked && parallel_ && workersOpen_ && !here) {
+            queueFile(
+                name, [this, name] { return ScanSmallFile(name, keeping_); }, 0);
+            return;
+        }
         const bool standardInput = name == "-";
-        std::FILE *stream = standardInput ? StandardInput() : OpenInput(name);
+        std::FILE *stream = standardInput ? StandardInput() : openInput(name);
         if (!stream) {
             unreadableInput(name, errno);
             return;
@@ -416,7 +446,41 @@ private:
             if (!standardInput)
                 std::fclose(stream);
         };
-        if (walked && isBinary(stream)) {
+        // Output appended to its own input would be read again, and written again, until the
+        // disk is full. A summary (-c, -l, -q), which writes no more for more input, may read
+        // it, as in grep.
+        if (options_.summary == Summary::None && ReadsTheOutput(stream)) {
+            close();
+            printTexts(0); // the message follows the output of the inputs before
+            complain(Fill(tr("%s: input file is also the output"), {name}));
+            unreadable_ = true;
+            return;
+        }
+        // A file's size is known first: a small one is read, whole, by a worker, with others of
+        // its batch; a bigger one in one go here.
+        std::uint64_t position = 0, size = 0;
+        const bool regular = RegularFile(stream, position, size, !standardInput);
+        if (parallel_ && regular && !standardInput && size <= kWholeBytes) {
+            ++openFiles_;
+            queueFile(
+                name,
+                [this, name, stream, size, walked] {
+                    FoundText found = ScanSmallFile(stream, size, name, keeping_, walked);
+                    std::fclose(stream);
+                    --openFiles_;
+                    return found;
+                },
+                size);
+            return;
+        }
+        const std::size_t least =
+            regular
+                ? static_cast<std::size_t>(std::min<std::uint64_t>(size - position, kWholeBytes))
+                : 0;
+        std::vector<unsigned char> head;
+        bool read = ReadHead(stream, head, least);
+        int error = errno;
+        if (read && walked && LooksBinary(head)) {
             close();
             if (parallel_) {
                 queueText(name, nullptr, nullptr, 0, 0, {}); // its end comes in its turn
@@ -428,9 +492,6 @@ private:
         }
         // A picture is read whole and queued; a text waits for the pictures before it, so
         // that the output keeps the order of the inputs.
-        std::vector<unsigned char> head;
-        bool read = ReadHead(stream, head);
-        int error = errno;
         if (read && OpensPicture(head, false)) {
             read = ReadAll(stream, head);
             error = errno;
@@ -448,11 +509,10 @@ private:
             unreadableInput(name, error);
             return;
         }
-        // A file (not a pipe, which is read as it comes) goes to the workers: a big one of
-        // UTF-8 or 8-bit text in pieces, any other whole.
-        std::uint64_t position = 0, size = 0;
-        if (parallel_ && RegularFile(stream, position, size)) {
-            const std::uint64_t start = position - head.size();
+        // A file (not a pipe, which is read as it comes) goes to the workers: a big one of UTF-8
+        // or 8-bit text in pieces, any other whole.
+        if (parallel_ && regular) {
+            const std::uint64_t start = position;
             // UTF-16 with its mark is cut between units; UTF-16 without one is read whole.
             const bool marked = head.size() >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) ||
                                                      (head[0] == 0xFE && head[1] == 0xFF));
@@ -462,9 +522,11 @@ private:
             auto file = std::make_shared<PiecedFile>(
                 stream, start, size - start, keeping_.printer ? kPrintedPieceBytes : kPieceBytes,
                 units);
-            const bool pieces = file->size >= 1024 * 1024 && !options_.encoding &&
-                                options_.summary != Summary::FilesWithMatches &&
-                                (marked || !mayBeUtf16(head));
+            const bool pieces =
+                file->size >= 1024 * 1024 && !options_.encoding &&
+                options_.summary != Summary::FilesWithMatches &&
+                (marked ||
+                 !mayBeUtf16(std::span(head).first(std::min<std::size_t>(head.size(), 4096))));
             if (pieces) {
                 const std::uint64_t count = file->pieces;
                 for (std::uint64_t piece = 0; piece < count; ++piece)
@@ -505,41 +567,128 @@ private:
     void queueText(const std::string &name, std::FILE *stream, std::shared_ptr<PiecedFile> file,
                    std::uint64_t piece, std::uint64_t pieces, std::function<FoundText()> job)
     {
-        if (!texts_)
-            texts_ = std::make_unique<WorkerPool>(jobs_);
-        // Pieces differ in how long they take: the more wait their turn, the less the slow
-        // ones hold the others up, but the more waits where each holds its every mention.
-        const bool holdsLittle = keeping_.needs != Needs::Every;
-        printTexts((holdsLittle ? 8 : 2) * std::size_t{jobs_} - 1);
-        PendingText pending{name, stream, std::move(file), piece, pieces, {}};
+        sendBatch();
+        makeRoom();
+        PendingText pending{name, stream, std::move(file), piece, pieces, {}, true};
+        openFiles_ += stream && piece == 0;
         if (job) {
-            pending.found = texts_->add(std::move(job));
+            pending.found = workers().add(std::move(job));
         } else {
             std::promise<FoundText> nothing;
             nothing.set_value({});
             pending.found = nothing.get_future();
         }
+        ++jobsPending_;
         pending_.push_back(std::move(pending));
+    }
+
+    // A small file, read and scanned by a worker (`job`) with others of its batch, so that a
+    // worker wakes once for many files.
+    void queueFile(const std::string &name, std::function<FoundText()> job, std::uint64_t size)
+    {
+        if (!batch_) {
+            makeRoom();
+            batch_ = std::make_shared<std::vector<std::packaged_task<FoundText()>>>();
+        }
+        batchBytes_ += size;
+        std::packaged_task<FoundText()> task(std::move(job));
+        pending_.push_back({name, nullptr, nullptr, 0, 0, task.get_future()});
+        batch_->push_back(std::move(task));
+        if (batch_->size() >= kBatchTexts || batchBytes_ >= kBatchBytes)
+            sendBatch();
+    }
+
+    // Hands the batch gathered so far to the workers.
+    void sendBatch()
+    {
+        if (!batch_)
+            return;
+        const auto batch = std::move(batch_);
+        batch_ = nullptr;
+        batchBytes_ = 0;
+        pending_.back().jobEnds = true; // the batch's texts are the last queued
+        ++jobsPending_;
+        workers().add([batch] {
+            for (std::packaged_task<FoundText()> &task : *batch)
+                task();
+            return FoundText{};
+        });
+    }
+
+    WorkerPool &workers()
+    {
+        if (!texts_)
+            texts_ = std::make_unique<WorkerPool>(jobs_);
+        return *texts_;
+    }
+
+    // Prints the texts queued first until fewer jobs are pending than may be: pieces differ
+    // in how long they take, and the more wait their turn, the less the slow ones hold the
+    // others up, but the more waits where each holds its every mention.
+    void makeRoom()
+    {
+        const bool holdsLittle = keeping_.needs != Needs::Every;
+        const std::size_t most = (holdsLittle ? 8 : 2) * std::size_t{jobs_};
+        while (jobsPending_ >= most && !pending_.empty())
+            printTexts(pending_.size() - 1);
     }
 
     // Prints the texts queued first until only `left` are pending.
     void printTexts(std::size_t left)
     {
         while (pending_.size() > left) {
+            sendBatch(); // the text may be in it
             PendingText text = std::move(pending_.front());
             pending_.pop_front();
+            jobsPending_ -= text.jobEnds;
             if (stopped() && text.file)
                 text.file->cancel();
+            // What is printed is out before the wait for a worker; a reader that has gone
+            // ends the reading.
+            if (text.found.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+                !stopped() && out_.flush() && OutputGone())
+                out_.gone();
             FoundText found = text.found.get(); // the worker is done with the stream now
+            if (found.handedBack) {
+                if (!stopped())
+                    scanHere(text.name, found.error != 0);
+                continue;
+            }
+            if (found.picture) {
+                // A small picture a worker read: read by the pictures' readers in its turn.
+                if (!stopped())
+                    queuePicture(text.name, std::move(found.bytes));
+                continue;
+            }
+            printPictures(0);
             if (!stopped())
                 printText(text, found);
             const bool last = text.pieces == 0 || text.piece + 1 == text.pieces;
-            if (last && text.stream)
+            if (last && text.stream) {
                 std::fclose(text.stream);
+                --openFiles_;
+            }
             if (last && !stopped())
                 printer_->endInput(text.name);
-            readOn();
         }
+    }
+
+    // A file found by a walk that a worker handed back, read here in its turn, as a file named
+    // on the command line is: the texts queued after it wait. `noHandle`: it found none, so
+    // those texts give theirs back first.
+    void scanHere(const std::string &name, bool noHandle)
+    {
+        std::deque<PendingText> later;
+        later.swap(pending_);
+        const std::size_t jobsLater = std::exchange(jobsPending_, 0);
+        if (noHandle) {
+            for (const PendingText &text : later)
+                text.found.wait();
+        }
+        scanInput(name, true, true);
+        printTexts(0);
+        pending_.swap(later);
+        jobsPending_ = jobsLater;
     }
 
     void printText(const PendingText &text, const FoundText &found)
@@ -563,6 +712,15 @@ private:
                     return readAgain(*text.file, 0, text.file->size, scanner);
                 },
                 &piecesPlace_);
+            return;
+        }
+        if (!found.complete && !text.file) {
+            // Too many mentions to keep of a text read whole: scanned again here.
+            scanText(text.name, [&](scan::TextScanner &scanner) {
+                scanner.feed(found.bytes);
+                scanner.finish();
+                return true;
+            });
             return;
         }
         if (!found.complete) {
@@ -606,12 +764,14 @@ private:
             const long long got =
                 ReadAt(file.stream, file.start + at, buffer.data(),
                        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at)));
-            if (got <= 0) {
-                const int error = got < 0 ? errno : EIO;
+            if (got < 0) {
+                const int error = errno;
                 scanner.finish();
                 errno = error;
                 return false;
             }
+            if (got == 0)
+                break; // the file was cut short while read: what was there is scanned
             scanner.feed({buffer.data(), static_cast<std::size_t>(got)});
             at += static_cast<std::uint64_t>(got);
             if (!readOn())
@@ -762,6 +922,13 @@ private:
     bool parallel_ = false;
     Keeping keeping_; // what the workers keep of the texts they scan
     std::deque<PendingText> pending_;
+    std::atomic<std::size_t> openFiles_ = 0; // of the pending texts
+    std::size_t jobsPending_ = 0;            // the workers' jobs whose texts are pending
+    // Small texts gathered for one worker, not yet handed on, and their bytes.
+    std::shared_ptr<std::vector<std::packaged_task<FoundText()>>> batch_;
+    std::size_t batchBytes_ = 0;
+    bool workersOpen_ = false; // the workers open the files a walk finds
+    std::size_t mostOpen_ = 1; // files held open here
     // Declared after what its workers read (the pending texts' files): destroyed before them.
     std::unique_ptr<WorkerPool> texts_;
     scan::PiecePlace piecesPlace_; // of the text being printed, where its next piece starts

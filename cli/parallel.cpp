@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "parallel.h"
 
+#include "console.h"
 #include "input.h"
+#include "pictures.h"
 #include "split.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -20,6 +23,7 @@ namespace {
 constexpr std::size_t kReadBytes = 64 * 1024;
 // A split point is most often a few bytes on: the bytes are searched a little at a time.
 constexpr std::size_t kSplitWindow = 4 * 1024;
+constexpr std::size_t kLongestSplitWindow = 1024 * 1024;
 
 // Keeps what the printer needs of the mentions until their turn to be printed.
 class Keeper
@@ -107,44 +111,11 @@ private:
     std::unordered_set<std::string> codes_;
 };
 
-// The first split point at or after `at` in the file's text, or its size: read a window at a
-// time, each holding the byte before and the byte after the points it asks about.
-std::uint64_t splitPointFrom(const PiecedFile &file, std::uint64_t at, int &error)
-{
-    if (at == 0 || at >= file.size)
-        return std::min(at, file.size);
-    // UTF-16 is cut between its units, after the unit before the point.
-    const bool utf16 = file.units != Units::Bytes;
-    const std::size_t before = utf16 ? 2 : 1;
-    std::vector<unsigned char> window(kSplitWindow + 2);
-    for (std::uint64_t from = at - before; from + before < file.size; from += kSplitWindow) {
-        if (file.cancelled())
-            return file.size;
-        const long long got = ReadAt(file.stream, file.start + from, window.data(), window.size());
-        if (got < 0) {
-            error = errno;
-            return file.size;
-        }
-        const std::span<const unsigned char> bytes(window.data(), static_cast<std::size_t>(got));
-        const std::size_t first = from < at ? static_cast<std::size_t>(at - from) : before;
-        const std::size_t point =
-            utf16 ? scan::FindSplitPoint16(bytes, first, file.units == Units::Utf16BE)
-                  : scan::FindSplitPoint(bytes, first);
-        // A point needs what follows it: one at the window's very end is asked about again.
-        if (point + 2 <= bytes.size())
-            return from + point;
-        if (static_cast<std::size_t>(got) < window.size())
-            break;
-    }
-    return file.size;
-}
-
 // Scans piece `index` into `found`.
-void scanPiece(const PiecedFile &file, std::uint64_t index, const Keeping &keeping,
-               FoundText &found)
+void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, FoundText &found)
 {
-    const std::uint64_t start = splitPointFrom(file, index * file.pieceBytes, found.error);
-    const std::uint64_t end = splitPointFrom(file, (index + 1) * file.pieceBytes, found.error);
+    const std::uint64_t start = file.splitPoint(index, found.error);
+    const std::uint64_t end = file.splitPoint(index + 1, found.error);
     found.start = start;
     found.end = end;
     if (found.error || start >= end)
@@ -167,10 +138,13 @@ void scanPiece(const PiecedFile &file, std::uint64_t index, const Keeping &keepi
     for (std::uint64_t at = start; at < end && !file.cancelled();) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
         const long long got = ReadAt(file.stream, file.start + at, buffer.data(), want);
-        if (got <= 0) {
-            found.error = got < 0 ? errno : EIO; // the file was cut short while read
+        if (got < 0) {
+            found.error = errno;
             return;
         }
+        if (got == 0)
+            break; // the file was cut short while read: what was there is scanned
+
         const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
         scanner.feed(bytes);
         // A byte-order mark at the text's start is no character.
@@ -216,8 +190,12 @@ MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::str
     return out;
 }
 
-FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
-                    const Keeping &keeping, const std::function<bool()> &goOn)
+namespace {
+
+// A text scanned whole, as korvena-cli scans it: `read` feeds the scanner, given what is
+// found so far, and returns false on a read error, with errno set.
+template <typename Read>
+FoundText scanText(const std::string &name, const Keeping &keeping, const Read &read)
 {
     FoundText found;
     Keeper keep(found, keeping);
@@ -227,11 +205,97 @@ FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const st
                               encoding ? scan::OpenEncoding(*encoding) : nullptr,
                               encoding ? *encoding : std::string());
     reading = &scanner;
-    // Where only the first mention matters, the reading ends with it.
-    const auto more = [&] { return goOn() && !(keeping.needs == Needs::First && found.count > 0); };
-    if (!ScanStream(stream, scanner, kReadBytes, more, head))
+    if (!read(scanner, found))
         found.error = errno;
     keep.printAhead(name, {});
+    return found;
+}
+
+} // namespace
+
+FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
+                    const Keeping &keeping, const std::function<bool()> &goOn)
+{
+    return scanText(name, keeping, [&](scan::TextScanner &scanner, const FoundText &found) {
+        // Where only the first mention matters, the reading ends with it.
+        const auto more = [&] {
+            return goOn() && !(keeping.needs == Needs::First && found.count > 0);
+        };
+        return ScanStream(stream, scanner, kReadBytes, more, head);
+    });
+}
+
+bool LooksBinary(std::span<const unsigned char> bytes)
+{
+    const std::span<const unsigned char> head =
+        bytes.first(std::min<std::size_t>(bytes.size(), 8192));
+    if (head.size() >= 2 &&
+        ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+        return false;
+    bool even = false;
+    bool odd = false;
+    for (const unsigned char *at = head.data(), *end = head.data() + head.size();
+         (at = static_cast<const unsigned char *>(
+              std::memchr(at, 0, static_cast<std::size_t>(end - at))));
+         ++at)
+        ((at - head.data()) % 2 ? odd : even) = true;
+    return even && odd;
+}
+
+FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string &name,
+                        const Keeping &keeping, bool walked)
+{
+    // One read holds the file, and a short one tells its end; a file that grew is read on.
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size) + 1);
+    const long got = ReadSome(stream, bytes.data(), bytes.size());
+    FoundText found;
+    if (got < 0) {
+        found.error = errno;
+        return found;
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    if (static_cast<std::uint64_t>(got) > size && !ReadAll(stream, bytes)) {
+        found.error = errno;
+        return found;
+    }
+    if (OpensPicture(bytes, false)) {
+        found.picture = true;
+        found.bytes = std::move(bytes);
+        return found;
+    }
+    if (walked && LooksBinary(bytes))
+        return found;
+    return ScanBytes(std::move(bytes), name, keeping);
+}
+
+FoundText ScanSmallFile(const std::string &name, const Keeping &keeping)
+{
+    FoundText found;
+    std::FILE *stream = OpenInput(name);
+    if (!stream) {
+        found.error = errno;
+        found.handedBack = found.error == EMFILE || found.error == ENFILE;
+        return found;
+    }
+    std::uint64_t position = 0, size = 0;
+    if (!RegularFile(stream, position, size, true) || size > kWholeBytes || ReadsTheOutput(stream))
+        found.handedBack = true;
+    else
+        found = ScanSmallFile(stream, size, name, keeping, true);
+    std::fclose(stream);
+    return found;
+}
+
+FoundText ScanBytes(std::vector<unsigned char> bytes, const std::string &name,
+                    const Keeping &keeping)
+{
+    FoundText found = scanText(name, keeping, [&](scan::TextScanner &scanner, const FoundText &) {
+        scanner.feed(bytes);
+        scanner.finish();
+        return true;
+    });
+    if (!found.complete)
+        found.bytes = std::move(bytes);
     return found;
 }
 
@@ -263,6 +327,76 @@ void PiecedFile::counted(std::uint64_t piece, const scan::PiecePlace &place)
             places_[known_ + 1] = places_[known_].then(after_[known_]);
     }
     changed_.notify_all();
+}
+
+// The first split point at or after `at` in the file's text, or `until` when none is before
+// it, or the size at the text's end: read a window at a time, each holding the byte before and
+// the byte after the points it asks about.
+std::uint64_t PiecedFile::searchFrom(std::uint64_t at, std::uint64_t until, int &error)
+{
+    // UTF-16 is cut between its units, after the unit before the point.
+    const bool utf16 = units != Units::Bytes;
+    const std::size_t before = utf16 ? 2 : 1;
+    // A window of a few KiB, twice as long each time it holds no point.
+    std::vector<unsigned char> window;
+    std::size_t step = kSplitWindow;
+    for (std::uint64_t from = at - before; from + before < until;
+         from += step, step = std::min(2 * step, kLongestSplitWindow)) {
+        window.resize(step + 2);
+        if (cancelled())
+            return size;
+        const long long got = ReadAt(stream, start + from, window.data(), window.size());
+        if (got < 0) {
+            error = errno;
+            return size;
+        }
+        searched_ += static_cast<std::uint64_t>(got);
+        const std::span<const unsigned char> bytes(window.data(), static_cast<std::size_t>(got));
+        const std::size_t first = from < at ? static_cast<std::size_t>(at - from) : before;
+        const std::size_t point =
+            utf16 ? scan::FindSplitPoint16(bytes, first, units == Units::Utf16BE)
+                  : scan::FindSplitPoint(bytes, first);
+        // A point needs what follows it: one at the window's very end is asked about again.
+        if (point + 2 <= bytes.size())
+            return from + point;
+        if (static_cast<std::size_t>(got) < window.size())
+            return size;
+    }
+    return until;
+}
+
+std::uint64_t PiecedFile::splitPoint(std::uint64_t boundary, int &error)
+{
+    const std::uint64_t at = boundary * pieceBytes;
+    if (boundary == 0 || at >= size)
+        return std::min(at, size);
+    std::unique_lock<std::mutex> held(lock_);
+    changed_.wait(held, [&] { return cancelled_ || !searching_ || points_.contains(boundary); });
+    if (const auto known = points_.find(boundary); known != points_.end())
+        return known->second;
+    if (cancelled_)
+        return size;
+    // The search ends where the next boundary known begins its own: past it, its point is
+    // the first.
+    searching_ = true;
+    const auto next = points_.upper_bound(boundary);
+    const std::uint64_t until = next == points_.end() ? size : next->first * pieceBytes;
+    held.unlock();
+    std::uint64_t point = searchFrom(at, until, error);
+    held.lock();
+    if (next != points_.end() && point == until)
+        point = next->second;
+    // Every boundary up to the point has none before it: the point is theirs too.
+    points_.emplace(boundary, point);
+    for (std::uint64_t later = boundary + 1;
+         later * pieceBytes <= point && later * pieceBytes < size; ++later) {
+        if (!points_.emplace(later, point).second)
+            break;
+    }
+    searching_ = false;
+    held.unlock();
+    changed_.notify_all();
+    return point;
 }
 
 scan::PiecePlace PiecedFile::placeOf(std::uint64_t piece)

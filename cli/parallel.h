@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -53,9 +54,16 @@ struct FoundText
     bool complete = true;
     std::uint64_t start = 0, end = 0; // where the piece is in the text
     int error = 0;                    // errno of a read that failed, 0 for none
+    // A text given whole (ScanBytes) whose mentions are not all kept: to be scanned again; or
+    // a picture.
+    std::vector<unsigned char> bytes;
+    bool picture = false;
+    bool handedBack = false; // ScanSmallFile by name: not read
 };
 
 inline constexpr std::size_t kMostKept = 8192;
+// A file up to this size is read whole at once, by a worker.
+inline constexpr std::size_t kWholeBytes = 64 * 1024;
 
 // What the workers keep of each text, and how they print it ahead.
 struct Keeping
@@ -100,8 +108,21 @@ public:
     // Where piece `piece` starts, waiting until those before are counted ({} once cancelled).
     // Pieces are begun in order, so those before are under way.
     scan::PiecePlace placeOf(std::uint64_t piece);
+    // Where the pieces meet: the first split point at or after boundary * pieceBytes, or the
+    // size (`error` set from a read that failed). One search runs at a time, and it stops where
+    // a boundary after it is known, so that each byte is searched once, however far apart the
+    // split points are: a search that finds none tells every boundary it passed.
+    std::uint64_t splitPoint(std::uint64_t boundary, int &error);
+    // The bytes read in searching for split points so far.
+    std::uint64_t searchedBytes() const { return searched_; }
 
 private:
+    std::uint64_t searchFrom(std::uint64_t at, std::uint64_t until, int &error);
+
+    std::atomic<std::uint64_t> searched_ = 0;
+    bool searching_ = false;
+    std::map<std::uint64_t, std::uint64_t> points_; // of the boundaries known: split point
+
     std::atomic<bool> cancelled_ = false;
     std::mutex lock_;
     std::condition_variable changed_;
@@ -127,6 +148,26 @@ MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::str
 // asked after every read.
 FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
                     const Keeping &keeping, const std::function<bool()> &goOn);
+
+// Whether a file found by a walk is no text, as ripgrep decides: a NUL byte in its first 8 KiB,
+// unless the NULs are those of UTF-16 (a byte-order mark, or every NUL on the same side of its
+// pair, as in ASCII written in UTF-16).
+bool LooksBinary(std::span<const unsigned char> bytes);
+
+// A small regular file of `size` bytes read whole and scanned, by a worker: a file found by a
+// walk (`walked`) that looks binary gives nothing; a picture comes back whole in `bytes`, marked
+// `picture`, for the pictures' readers.
+FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string &name,
+                        const Keeping &keeping, bool walked);
+
+// The same for a file found by a walk, opened by the worker: one that is no small regular file,
+// standard output's, or for which no handle is left comes back `handedBack` (with `error`
+// EMFILE or ENFILE for the last), to be read as any other input.
+FoundText ScanSmallFile(const std::string &name, const Keeping &keeping);
+
+// A text read whole already, scanned as ScanWhole scans a stream.
+FoundText ScanBytes(std::vector<unsigned char> bytes, const std::string &name,
+                    const Keeping &keeping);
 
 // Piece `index` of a file cut into pieces: lines and columns counted from
 // the piece's start unless printed ahead; readAsTheText false when any of it was read in another

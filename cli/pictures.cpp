@@ -118,17 +118,20 @@ MentionOut PrintedMention(const PictureResult &picture, const PictureMention &me
     return out;
 }
 
-bool ReadHead(std::FILE *stream, std::vector<unsigned char> &head)
+bool ReadHead(std::FILE *stream, std::vector<unsigned char> &head, std::size_t least)
 {
-    unsigned char buffer[4096];
     for (;;) {
-        const long got = ReadSome(stream, buffer, sizeof buffer);
+        // A small file comes in one read.
+        const std::size_t had = head.size();
+        const std::size_t want = std::max<std::size_t>(4096, least > had ? least - had : 0);
+        head.resize(had + want);
+        const long got = ReadSome(stream, head.data() + had, want);
+        head.resize(had + static_cast<std::size_t>(std::max(got, 0L)));
         if (got < 0)
             return false;
-        head.insert(head.end(), buffer, buffer + got);
         bool undecided = false;
         OpensPicture(head, got > 0, &undecided);
-        if (!undecided)
+        if (got == 0 || (!undecided && head.size() >= least))
             return true;
     }
 }

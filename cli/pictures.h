@@ -71,9 +71,9 @@ private:
 };
 
 // Reads the first bytes of a stream, as many as the first read gives and more only while they
-// could still open a picture, so that a slow pipe's first line is not held back. False on a
-// read error, with errno set.
-bool ReadHead(std::FILE *stream, std::vector<unsigned char> &head);
+// could still open a picture or are fewer than `least` (a file's size, say, read in one go),
+// so that a slow pipe's first line is not held back. False on a read error, with errno set.
+bool ReadHead(std::FILE *stream, std::vector<unsigned char> &head, std::size_t least = 0);
 
 // Reads a stream to its end, after what `bytes` holds. False on a read error, with errno set.
 bool ReadAll(std::FILE *stream, std::vector<unsigned char> &bytes);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "split.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -11,7 +12,24 @@ namespace korvena::scan {
 
 std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t from)
 {
-    for (std::size_t at = from > 0 ? from : 1; at + 1 < bytes.size(); ++at) {
+    std::size_t at = from > 0 ? from : 1;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Sixteen bytes at a time to the next comma or line feed, which comes before every point:
+    // a long text without one is passed at the speed of memory.
+    const __m128i comma = _mm_set1_epi8(','), feed = _mm_set1_epi8('\n');
+    for (; at + 16 < bytes.size(); at += 16) {
+        const __m128i before =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + at - 1));
+        auto found = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(before, comma), _mm_cmpeq_epi8(before, feed))));
+        for (; found != 0; found &= found - 1) {
+            const std::size_t point = at + static_cast<std::size_t>(std::countr_zero(found));
+            if (IsSplitPoint(bytes, point))
+                return point;
+        }
+    }
+#endif
+    for (; at + 1 < bytes.size(); ++at) {
         const unsigned char before = bytes[at - 1];
         if ((before == ',' || before == '\n') && IsSplitPoint(bytes, at))
             return at;
@@ -133,8 +151,13 @@ void PiecePlace::advance16(std::span<const unsigned char> bytes, bool bigEndian,
 
 void PiecePlace::advance(std::span<const unsigned char> bytes, bool crBefore)
 {
-    lines += CountLineEnds(bytes, crBefore);
-    std::size_t after = bytes.size(); // the characters after the last line break start here
+    const std::size_t ended = CountLineEnds(bytes, crBefore);
+    lines += ended;
+    // The characters after the last line break start here; bytes that end no line and do not
+    // start with the LF of a CR before hold none.
+    std::size_t after = bytes.size();
+    if (ended == 0 && !(crBefore && !bytes.empty() && bytes[0] == '\n'))
+        after = 0;
     while (after > 0 && bytes[after - 1] != '\n' && bytes[after - 1] != '\r')
         --after;
     if (after > 0) {
@@ -144,8 +167,24 @@ void PiecePlace::advance(std::span<const unsigned char> bytes, bool crBefore)
     }
     byteColumns += bytes.size() - after;
     // A character is each byte but the continuation bytes (10xxxxxx).
-    for (std::size_t k = after; k < bytes.size(); ++k)
-        columns += (bytes[k] & 0xC0) != 0x80;
+    std::size_t k = after;
+    columns += bytes.size() - after;
+#if defined(__SSE2__) && defined(__x86_64__)
+    // Sixteen at a time, as the line ends are counted: a long line costs little.
+    const __m128i lowest = _mm_set1_epi8(static_cast<char>(0xC0)), zero = _mm_setzero_si128();
+    while (bytes.size() - k >= 16) {
+        __m128i continuations = zero;
+        for (int n = 0; n < 255 && bytes.size() - k >= 16; ++n, k += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + k));
+            continuations = _mm_sub_epi8(continuations, _mm_cmplt_epi8(v, lowest));
+        }
+        const __m128i sums = _mm_sad_epu8(continuations, zero);
+        columns -= static_cast<std::size_t>(_mm_cvtsi128_si64(sums) +
+                                            _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, zero)));
+    }
+#endif
+    for (; k < bytes.size(); ++k)
+        columns -= (bytes[k] & 0xC0) == 0x80;
 }
 
 } // namespace korvena::scan

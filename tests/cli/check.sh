@@ -496,6 +496,95 @@ jobs)
     { head -c 100 >/dev/null; "$cli" scan -j 4 --format grep -; } <long.txt >four
     tail -c +101 long.txt | "$cli" scan -j 1 --format grep - >one
     cmp -s one four || fail "standard input from a file: -j 4 prints otherwise" ;;
+own_output)
+    # Output appended to its own input is not read (it would grow until the disk is full), as
+    # in grep: a message, exit code 2, and the other inputs scanned; named, walked by -r and as
+    # standard input, on one thread and on several. A flood stops at 1 MiB (ulimit -f).
+    # (Under Wine standard output redirected to a file is a handle of its own kind, which
+    # tells no file: a Windows console or file is what the check is for.)
+    case "$cli" in *-emulated) echo "ok $case_name (not under an emulator)"; exit 0 ;; esac
+    cd "$work" || exit 1
+    ulimit -f 2048
+    mkdir tree
+    printf 'E330\n' >tree/a.txt
+    for jobs in 1 4; do
+        printf 'E102\n' >f.txt
+        timeout 60 "$cli" scan -j "$jobs" --format codes f.txt tree/a.txt >>f.txt 2>err; code=$?
+        expect_code 2
+        [ "$(cat f.txt)" = $'E102\n330' ] || fail "-j $jobs: f.txt holds $(head -c 100 f.txt)"
+        grep -qxF "korvena-cli: f.txt: input file is also the output" err || fail "$(cat err)"
+        timeout 60 "$cli" scan -j "$jobs" --format codes - <f.txt >>f.txt 2>err; code=$?
+        expect_code 2
+        grep -qF -- "-: input file is also the output" err || fail "standard input: $(cat err)"
+        timeout 60 "$cli" scan -j "$jobs" -r --format codes tree >tree/out.txt 2>err; code=$?
+        expect_code 2
+        [ "$(cat tree/out.txt)" = 330 ] || fail "-r: $(head -c 100 tree/out.txt)"
+        grep -qF "tree/out.txt: input file is also the output" err || fail "-r: $(cat err)"
+    done
+    # A summary writes no more for more input: the file is read.
+    printf 'E102\n' >f.txt
+    "$cli" scan -c f.txt >>f.txt 2>err
+    [ "$(cat f.txt)" = $'E102\n1' ] && [ ! -s err ] || fail "-c: $(cat f.txt err)" ;;
+few_handles)
+    # Files read ahead hold no more handles than the limit allows, and a file that finds none
+    # left (those the shell passed on count against it) waits for one: no file is lost. (The
+    # limit is the host's, which an emulator needs handles of its own under.)
+    case "$cli" in *-emulated) echo "ok $case_name (not under an emulator)"; exit 0 ;; esac
+    cd "$work" || exit 1
+    mkdir tree
+    for n in $(seq 100 399); do printf 'E%d\n' "$n" >"tree/$n.txt"; done
+    "$cli" scan -j 1 --format grep -r tree >one
+    "$cli" scan -j 1 -c -r tree >one-c
+    # The sanitizers test memory through a pipe: without a handle left they report errors.
+    starved="$(printf 'exec %d<one; ' {3..17})"
+    grep -q __asan_init "$cli" && starved=
+    for jobs in 4 16; do
+        for inherited in '' ${starved:+"$starved"}; do
+            bash -c "ulimit -n 20; $inherited"$'\n''exec "$@"' - "$cli" scan -j "$jobs" \
+                --format grep -r tree >many 2>err; code=$?
+            expect_code 0
+            cmp -s one many && [ ! -s err ] || fail "-j $jobs ${inherited:+, handles passed on}: $(head -2 err)"
+            bash -c "ulimit -n 20; $inherited"$'\n''exec "$@"' - "$cli" scan -j "$jobs" \
+                -c -r tree >many 2>err
+            cmp -s one-c many && [ ! -s err ] || fail "-c -j $jobs${inherited:+, handles passed on}: $(head -2 err)"
+        done
+    done
+    # Where handles are plenty the workers open the files; one that finds none left is read
+    # in its turn, once the others have given theirs back.
+    if [ -n "$starved" ]; then
+        bash -c "ulimit -n 100; $(printf 'exec %d<one; ' {3..96})"$'\n''exec "$@"' - "$cli" scan -j 4 \
+            --format grep -r tree >many 2>err
+        cmp -s one many && [ ! -s err ] || fail "-j 4 with 3 handles left: $(head -2 err)"
+    fi
+    # Within the limit, no open fails for want of a handle at all.
+    if command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+        ASAN_OPTIONS=detect_leaks=0 bash -c 'ulimit -n 20; exec "$@"' - strace -f -qq -e trace=openat,open -e status=failed \
+            -o trace "$cli" scan -j 16 -c -r tree >many 2>/dev/null
+        if grep -qE 'EMFILE|ENFILE' trace; then fail "handles ran out: $(grep -m1 EMFILE trace)"; fi
+    fi ;;
+many_files)
+    # Many small files on several threads: the output of one thread, in few system calls a
+    # file (open, its size, one read, close) and few wake-ups, the workers taking them by the
+    # batch.
+    cd "$work" || exit 1
+    mkdir tree
+    for n in $(seq 1000 1399); do printf 'Состав: E%d, соль\n' $((n % 500 + 100)) >"tree/$n.txt"; done
+    printf 'E160\0\001\002\003\000\000E211' >tree/1100.txt
+    printf '\xc5\xd1\xee\xeb\xfc E330\n' >tree/1200.txt
+    for format in grep codes jsonl; do
+        "$cli" scan -j 1 --format "$format" -r tree >one
+        "$cli" scan -j 4 --format "$format" -r tree >four
+        cmp -s one four || fail "$format: -j 4 prints otherwise"
+    done
+    if [[ $cli != *-emulated ]] && command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
+        ASAN_OPTIONS=detect_leaks=0 strace -f -qq -c -o calls "$cli" scan -j 4 -c -r tree >/dev/null
+        calls() { awk -v names="$1" 'BEGIN { n = split(names, list, ","); for (i = 1; i <= n; ++i) want[list[i]] = 1 }
+            ($NF in want) { sum += $4 } END { print sum + 0 }' calls; }
+        files=$(calls openat,open,read,pread64,newfstatat,fstat,statx,lseek,close)
+        [ "$files" -le $((400 * 4 + 200)) ] || fail "$files system calls on 400 files"
+        futex=$(calls futex)
+        [ "$futex" -lt $((400 * 3)) ] || fail "$futex futex calls for 400 files"
+    fi ;;
 recursive)
     cd "$work" || exit 1
     mkdir -p tree/b tree/.hidden tree/a

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+// A file scanned in pieces on several threads: the mentions of the whole, at their lines and
+// columns, whatever the text; each byte searched for a split point once, however far apart
+// the points are; and a file cut short while read gives what is there, without an error.
+#include "parallel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvena;
+using cli::FoundText;
+using cli::PiecedFile;
+using cli::Units;
+
+constexpr std::uint64_t kPiece = 16 * 1024;
+
+struct File
+{
+    std::FILE *stream = std::tmpfile();
+    explicit File(const std::string &bytes)
+    {
+        if (stream) {
+            std::fwrite(bytes.data(), 1, bytes.size(), stream);
+            std::fflush(stream);
+        }
+    }
+    ~File()
+    {
+        if (stream)
+            std::fclose(stream);
+    }
+};
+
+std::vector<std::string> mentionsOf(const FoundText &found, const scan::PiecePlace &place)
+{
+    std::vector<std::string> mentions;
+    std::string code;
+    for (const cli::FoundMention &mention : found.mentions) {
+        const cli::MentionOut out = cli::ToPrint(found, mention, "", place, false, code);
+        mentions.push_back(std::string(out.code) + "@" + std::to_string(*out.line) + ":" +
+                           std::to_string(*out.column));
+    }
+    return mentions;
+}
+
+// The mentions of every piece, scanned on `threads` threads, and the errors they met.
+std::vector<std::string> scanInPieces(PiecedFile &file, unsigned threads, int &error)
+{
+    const cli::Keeping keeping;
+    cli::WorkerPool pool(threads);
+    std::vector<std::future<FoundText>> pieces;
+    for (std::uint64_t piece = 0; piece < file.pieces; ++piece)
+        pieces.push_back(
+            pool.add([&file, piece, &keeping] { return ScanPiece(file, piece, "", keeping); }));
+    std::vector<std::string> mentions;
+    error = 0;
+    for (std::uint64_t piece = 0; piece < file.pieces; ++piece) {
+        const FoundText found = pieces[piece].get();
+        error = error ? error : found.error;
+        for (std::string &mention : mentionsOf(found, file.placeOf(piece)))
+            mentions.push_back(std::move(mention));
+    }
+    return mentions;
+}
+
+// The mentions of the text scanned whole, in one scanner.
+std::vector<std::string> scanWhole(std::string_view text)
+{
+    std::vector<std::string> mentions;
+    scan::TextScanner scanner([&](const scan::Mention &m) {
+        mentions.push_back((m.record ? std::string(m.record->code) : m.code.text()) + "@" +
+                           std::to_string(m.line) + ":" + std::to_string(m.column));
+    });
+    scanner.feed({reinterpret_cast<const unsigned char *>(text.data()), text.size()});
+    scanner.finish();
+    return mentions;
+}
+
+std::string repeated(std::string_view text, std::size_t size)
+{
+    std::string bytes;
+    while (bytes.size() < size)
+        bytes += text;
+    return bytes;
+}
+
+std::string utf16le(std::string_view ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+TEST(Pieces, EachByteIsSearchedForASplitPointOnce)
+{
+    struct Row
+    {
+        const char *what;
+        std::string text;
+        Units units;
+    };
+    // A piece keeps a few thousand mentions: one in a KiB keeps them all.
+    const std::string stretch = repeated(repeated("сахар;соль.", 1000) + " (E330);", 3 << 20);
+    const std::vector<Row> rows = {
+        {"one line without a split point", stretch, Units::Bytes},
+        {"split points a MiB apart",
+         repeated(stretch.substr(0, 1 << 20) + "\nмука, E211\n", 3 << 20), Units::Bytes},
+        {"UTF-16 without a split point", utf16le(repeated(repeated("x;", 1000) + "E330 ", 1 << 20)),
+         Units::Utf16LE},
+        {"a label", repeated("Состав: вода, сахар, Е330,\nкраситель E-110, е 102.\n", 1 << 20),
+         Units::Bytes},
+    };
+    for (const Row &row : rows) {
+        const File file(row.text);
+        ASSERT_NE(file.stream, nullptr);
+        const std::vector<std::string> whole = scanWhole(row.text);
+        ASSERT_GT(whole.size(), 1000u) << row.what;
+        for (const unsigned threads : {1u, 4u}) {
+            PiecedFile pieced(file.stream, 0, row.text.size(), kPiece, row.units);
+            int error = 0;
+            EXPECT_EQ(scanInPieces(pieced, threads, error), whole) << row.what;
+            EXPECT_EQ(error, 0) << row.what;
+            // The text once (twice at most, the windows growing where no point is near), and a
+            // window a boundary where the points are near.
+            EXPECT_LE(pieced.searchedBytes(), 2 * row.text.size() + pieced.pieces * 4100)
+                << row.what << " on " << threads << " threads";
+        }
+        // The boundaries asked from the last: each search ends where the one after it began.
+        PiecedFile pieced(file.stream, 0, row.text.size(), kPiece, row.units);
+        std::vector<std::uint64_t> points;
+        for (std::uint64_t boundary = pieced.pieces; boundary-- > 0;) {
+            int error = 0;
+            points.push_back(pieced.splitPoint(boundary, error));
+            EXPECT_EQ(error, 0);
+        }
+        std::reverse(points.begin(), points.end());
+        PiecedFile inOrder(file.stream, 0, row.text.size(), kPiece, row.units);
+        for (std::uint64_t boundary = 0; boundary < pieced.pieces; ++boundary) {
+            int error = 0;
+            EXPECT_EQ(points[boundary], inOrder.splitPoint(boundary, error)) << row.what;
+        }
+        EXPECT_LE(pieced.searchedBytes(), 2 * row.text.size() + pieced.pieces * 4100) << row.what;
+    }
+}
+
+TEST(Pieces, TheFirstSplitPointIsFound)
+{
+    // Far from the start, where whole blocks are passed at once, and near it; every start.
+    const std::string far(70, 'x');
+    const std::string texts[] = {
+        "abc, def",
+        far + "abc, def" + far,
+        far + ",x,,  y" + far,
+        far + "\nEgg\nINS\nsalt\n" + far,
+        far + "\nЕда\nхлеб\n" + far,
+        far + "\n1, 2, 3" + far + ",",
+        far + far + "\n",
+        far + "\n" + far + "\nb" + far,
+    };
+    for (const std::string &text : texts) {
+        const std::span bytes(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+            std::size_t first = std::max<std::size_t>(from, 1);
+            while (first < text.size() && !scan::IsSplitPoint(bytes, first))
+                ++first;
+            EXPECT_EQ(scan::FindSplitPoint(bytes, from), first) << text << " from " << from;
+        }
+    }
+}
+
+TEST(Pieces, APlaceAdvancesOverLinesOfAnyLength)
+{
+    // Bytes fed in two parts, a CR LF split between them among the cases: the lines and the
+    // characters after the last line break.
+    const std::string line(100, 'x');
+    const struct
+    {
+        std::string first, second;
+        std::uint64_t lines, columns;
+        bool broken;
+    } rows[] = {
+        {"abc\r", "\nxyz", 1, 3, true},        {line + "\r", "\n" + line, 1, 100, true},
+        {line, "сахар" + line, 0, 205, false}, {"a\n", line + "ё", 1, 101, true},
+        {line + "\r", line, 1, 100, true},
+    };
+    for (const auto &row : rows) {
+        scan::PiecePlace place;
+        const auto span = [](const std::string &text) {
+            return std::span(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+        };
+        place.advance(span(row.first), false);
+        place.advance(span(row.second), row.first.back() == '\r');
+        EXPECT_EQ(place.lines, row.lines) << row.second;
+        EXPECT_EQ(place.columns, row.columns) << row.second;
+        EXPECT_EQ(place.broken, row.broken) << row.second;
+    }
+}
+
+TEST(Pieces, AFileCutShortGivesWhatIsThere)
+{
+    // The size was taken before the file shrank: the pieces past its new end read nothing.
+    const std::string text =
+        repeated("Состав: вода, сахар, Е330,\nкраситель E-110, е 102.\n", 300 * 1024);
+    const File file(text);
+    ASSERT_NE(file.stream, nullptr);
+    const std::vector<std::string> whole = scanWhole(text);
+    for (const std::uint64_t lost : {1u, 100u, 5000u, 70000u, 200000u}) {
+        PiecedFile pieced(file.stream, 0, text.size() + lost, kPiece);
+        int error = 0;
+        EXPECT_EQ(scanInPieces(pieced, 4, error), whole) << lost;
+        EXPECT_EQ(error, 0) << lost;
+    }
+}
+
+TEST(Pieces, ASmallFileIsReadToItsEnd)
+{
+    // Its size was taken before it grew, or before it shrank: what is there is read.
+    const std::string text =
+        repeated("Состав: вода, сахар, Е330,\nкраситель E-110, е 102.\n", 3000);
+    const std::vector<std::string> whole = scanWhole(text);
+    for (const std::uint64_t size :
+         {std::uint64_t{0}, std::uint64_t{10}, text.size() - 1, text.size(), text.size() + 1000}) {
+        const File file(text);
+        ASSERT_NE(file.stream, nullptr);
+        std::rewind(file.stream);
+        const FoundText found = cli::ScanSmallFile(file.stream, size, "", cli::Keeping{}, true);
+        EXPECT_EQ(found.error, 0) << size;
+        EXPECT_EQ(mentionsOf(found, {}), whole) << size;
+    }
+}
+
+} // namespace
