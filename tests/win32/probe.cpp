@@ -20,6 +20,7 @@
 //   awareness                  the main window's DPI awareness, as its manifest set it
 //   itemheight                 the report list's item height in pixels
 //   close main|about           the window's close box (WM_CLOSE)
+//   iconic                     1 while the main window is minimised (itself or with its owner)
 //   tooltip                    the text of the program's tooltip on screen, if one is shown
 //   icons EXE                  the sizes of the program's icon resource MAINICON
 #include <cstdio>
@@ -265,6 +266,10 @@ void command(const std::string &line)
                 : "other");
     } else if (verb == "itemheight") {
         say(std::to_string(SendMessageW(control(main, L"ListBox"), LB_GETITEMHEIGHT, 0, 0)));
+    } else if (verb == "iconic") {
+        HWND owner = GetWindow(main, GW_OWNER);
+        const bool iconic = !IsWindowVisible(main) || IsIconic(main) || (owner && IsIconic(owner));
+        say(iconic ? "iconic 1" : "iconic 0");
     } else if (verb == "close") {
         PostMessageW(argument == "about" ? aboutBox() : main, WM_CLOSE, 0, 0);
         Sleep(100);

@@ -245,9 +245,17 @@ void TForm::build(const design::Form &description)
     if (Application) {
         owner = Application->MainForm() ? Application->MainForm()->Handle() : Application->Handle();
     }
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    m_handle = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, Widen(description.caption).c_str(),
-                               style, description.left, description.top, description.clientWidth,
+    // The later forms are shown modally (the about box): framed as a dialog, as a native one is,
+    // with no sizing border and no minimise or maximise box. Window managers tell a dialog from
+    // a window by that frame (Wine maps it to _NET_WM_WINDOW_TYPE_DIALOG), and give a dialog of
+    // the active window the focus when it is shown, where a second window of a program that has
+    // no taskbar button of its own would wait for a click.
+    const bool dialog = Application && Application->MainForm();
+    const DWORD style =
+        (dialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW) | WS_CLIPCHILDREN;
+    const DWORD extended = WS_EX_CONTROLPARENT | (dialog ? WS_EX_DLGMODALFRAME : 0);
+    m_handle = CreateWindowExW(extended, kFormClass, Widen(description.caption).c_str(), style,
+                               description.left, description.top, description.clientWidth,
                                description.clientHeight, owner, nullptr, instance(), nullptr);
     if (!m_handle)
         throw Exception(std::string("The window ") + description.name + " could not be created");
@@ -761,16 +769,71 @@ void TApplication::Initialize()
     SetWindowLongPtrW(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProcedure));
 }
 
+// The application's window has no size and takes no keys: chosen or restored on the taskbar it
+// hands the activation, and with it the focus, to the form the user last worked in (the about box
+// while it shows, the main form otherwise). Restoring shows the forms again only after the
+// window itself is active, so the hand-over is made again once the restore is done.
+void TApplication::handOnActivation()
+{
+    if (!m_handle || IsIconic(m_handle))
+        return;
+    const auto usable = [](HWND form) {
+        return form && IsWindowVisible(form) && IsWindowEnabled(form) && !IsIconic(form);
+    };
+    HWND target = GetLastActivePopup(m_handle);
+    if (target == m_handle || !usable(target)) {
+        target = nullptr;
+        for (const auto &form : m_forms) {
+            if (usable(form->Handle()))
+                target = form->Handle();
+        }
+    }
+    if (target && GetActiveWindow() != target)
+        SetForegroundWindow(target);
+}
+
+// Minimised, the application's window takes the main form with it (it owns it). A form shown
+// above the main form is hidden until the restore: left shown, it would stay minimised on its
+// own in the window manager (which minimises a dialog with its window) while Windows counts it
+// as shown, and the restore would bring back a disabled main form and no dialog.
+void TApplication::hideForms()
+{
+    for (const auto &form : m_forms) {
+        if (form.get() != m_mainForm && IsWindowVisible(form->Handle())) {
+            ShowWindow(form->Handle(), SW_HIDE);
+            m_hiddenWhileMinimized.push_back(form->Handle());
+        }
+    }
+}
+
+void TApplication::restoreForms()
+{
+    for (HWND form : m_hiddenWhileMinimized) {
+        if (IsWindow(form))
+            ShowWindow(form, SW_SHOWNORMAL);
+    }
+    m_hiddenWhileMinimized.clear();
+}
+
 LRESULT CALLBACK TApplication::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
 {
     switch (message) {
     case WM_ACTIVATE:
-        // Chosen on the taskbar: the activation goes on to the form the user last worked in.
-        if (LOWORD(w) != WA_INACTIVE) {
-            HWND last = GetLastActivePopup(window);
-            if (last && last != window && IsWindowVisible(last) && IsWindowEnabled(last))
-                SetActiveWindow(last);
+        if (LOWORD(w) != WA_INACTIVE && Application)
+            Application->handOnActivation();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((w & 0xFFF0) == SC_RESTORE && Application) {
+            const LRESULT result = DefWindowProcW(window, message, w, l);
+            Application->handOnActivation();
+            return result;
         }
+        return DefWindowProcW(window, message, w, l);
+    case WM_SIZE:
+        if (Application && w == SIZE_MINIMIZED)
+            Application->hideForms();
+        else if (Application && w == SIZE_RESTORED)
+            Application->restoreForms();
         return 0;
     case WM_CLOSE:
         if (Application && Application->MainForm())

@@ -325,11 +325,15 @@ public:
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
     void adopt(std::unique_ptr<TForm> form);
+    void handOnActivation();
+    void hideForms();
+    void restoreForms();
 
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm *m_mainForm = nullptr;
     std::string m_title;
     HWND m_handle = nullptr;
+    std::vector<HWND> m_hiddenWhileMinimized;
     int m_exitCode = 0;
     bool m_terminated = false;
 
