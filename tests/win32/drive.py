@@ -206,6 +206,12 @@ def reports_table(program, probe):
     expect("typed 123", wait_for(lambda: app.items() == report("123") and app.items())
            or app.items(), report("123"))
     expect("typed text", app.probe.one("field"), "123")
+    # The field holds 4,096 characters, as on Linux: a longer paste keeps its beginning.
+    expect("the field's limit", app.probe.one("limit"), "4096")
+    for pasted, kept in [(100, "100"), (4096, "4096"), (5000, "4096")]:
+        app.probe.ask("type ")
+        app.probe.ask(f"paste {pasted}")
+        expect(f"a paste of {pasted} characters keeps {kept}", app.probe.one("fieldlength"), kept)
     app.probe.ask("close main")
     expect("the close box ends it with exit code 0", app.end(), 0)
 
@@ -465,14 +471,57 @@ def pixels_table(program, probe, shot):
     expect("exit code", app.stop(), 0)
 
 
+class Density:
+    """The prefix's dots per inch, for this run only."""
+
+    def __init__(self, dpi):
+        self.dpi = dpi
+
+    def __enter__(self):
+        setting = ["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                   "REG_DWORD", "/d", str(self.dpi), "/f"]
+        subprocess.run([WINE, *setting], capture_output=True, check=True)
+        # The setting is read when Wine's server starts; it is ended after every run anyway.
+        subprocess.run([WINE.replace("wine64", "wineserver64"), "-k"], capture_output=True)
+
+    def __exit__(self, *_):
+        subprocess.run([WINE, "reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/f"], capture_output=True)
+
+
+def labels_120_table(program, probe):
+    """At 120 dots per inch every label of the about box holds its text with a dialog's slack to
+    spare: the last pixel columns of each label are its ground, never a stroke of a letter."""
+    with Density(120):
+        app = Program(program, probe)
+        app.start()
+        keys("F10", "Return")
+        expect("About shown", bool(wait_for(lambda: "about shown 1" in app.state(), 3)), True)
+        time.sleep(0.3)  # painted
+        labels = [line.split("\t") for line in app.probe.ask("labels")]
+        expect("eight labels", len(labels), 8)
+        shot = os.path.join(os.environ.get("XDG_RUNTIME_DIR", "/tmp"), "labels-120.png")
+        subprocess.run(["import", "-window", "root", shot], check=True)
+        (width, _), data = read_ppm(shot)
+
+        def pixel(px, py):
+            at = (py * width + px) * 3
+            return tuple(data[at:at + 3])
+
+        for text, box in labels:
+            left, top, w, h = (int(value) for value in box.split())
+            ground = pixel(left, top)
+            inked = [(px, py) for px in range(left + w - 2, left + w) for py in range(top, top + h)
+                     if pixel(px, py) != ground]
+            expect(f"'{text}' ends before its label's last two columns", inked, [])
+        keys("Return")
+        wait_for(lambda: "about shown 0" in app.state(), 3)
+        expect("exit code", app.stop(), 0)
+
+
 def high_density_table(program, probe, picture):
     """At 192 dots per inch: everything twice the size, the picture from its @2x variant."""
-    setting = ["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-               "/d", "192", "/f"]
-    subprocess.run([WINE, *setting], capture_output=True, check=True)
-    # The setting is read when Wine's server starts; it is ended after every run anyway.
-    subprocess.run([WINE.replace("wine64", "wineserver64"), "-k"], capture_output=True)
-    try:
+    with Density(192):
         app = Program(program, probe)
         app.start()
         x, y, width, height = app.client("main")
@@ -489,9 +538,6 @@ def high_density_table(program, probe, picture):
                         != dense[(py * dense_width + px) * 3:(py * dense_width + px) * 3 + 3])
         expect("the @2x picture drawn one to one", differing, 0)
         expect("exit code", app.stop(), 0)
-    finally:
-        subprocess.run([WINE, "reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                        "/f"], capture_output=True)
 
 
 def read_ppm(path):
@@ -521,6 +567,8 @@ def main(argv):
         handler_error_table(argv[4], probe)
     elif table == "pixels":
         pixels_table(program, probe, argv[4])
+    elif table == "labels_120":
+        labels_120_table(program, probe)
     elif table == "high_density":
         high_density_table(program, probe, argv[4])
     else:

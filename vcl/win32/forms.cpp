@@ -424,7 +424,42 @@ void TForm::createControl(TControl &control, DWORD id)
     if (!control.m_handle)
         throw Exception(std::string("The control ") + item.name + " could not be created");
     if (item.kind == design::Kind::Edit)
-        SendMessageW(control.m_handle, EM_SETLIMITTEXT, 0, 0); // no limit of its own
+        SendMessageW(control.m_handle, EM_SETLIMITTEXT, TEdit::kMaxLength, 0);
+}
+
+// The width of a label that sizes itself to its text in the font it is drawn in: measured as the
+// label draws it (DrawText, with whatever face stands in for a character the font lacks), with
+// the last letter's overhang beyond its advance (a bold or italic face's) and the slack a
+// dialog's static text keeps, four dialog units (the font's average character width), as far as
+// the next control on its line leaves room. Text is not always drawn as wide as it measures:
+// Wine draws "E-mail: korvena@example.org" in Tahoma at 14 pixels (120 dots per inch) 4 pixels
+// wider, and a face that stands in for a missing one differs more.
+int TForm::labelWidth(const TControl &label, HFONT font) const
+{
+    const std::wstring text = Widen(label.Design().text);
+    HDC dc = GetDC(label.m_handle);
+    HGDIOBJ before = SelectObject(dc, font);
+    RECT measured{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    int overhang = 0;
+    ABC last{};
+    if (!text.empty() && GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0)
+        overhang = -last.abcC;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, before);
+    ReleaseDC(label.m_handle, dc);
+    const int needed = measured.right - measured.left + overhang;
+    const design::Rect &own = label.Design().bounds;
+    int room = needed + metrics.tmAveCharWidth;
+    for (const auto &other : m_controls) {
+        const design::Rect &next = other->Design().bounds;
+        if (other.get() != &label && other->m_handle && next.left > own.left &&
+            next.top < own.top + own.height && own.top < next.top + next.height)
+            room = std::min(room, scaled(next.left) - scaled(own.left));
+    }
+    return std::max(needed, room);
 }
 
 // Places the window and its controls for the density: geometry and fonts as designed at 96 dots
@@ -442,16 +477,8 @@ void TForm::layOut(UINT dpi)
         control->m_font = font;
         SendMessageW(control->m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         int width = scaled(item.bounds.width);
-        if (item.kind == design::Kind::Label && item.autoSize) {
-            HDC dc = GetDC(control->m_handle);
-            HGDIOBJ before = SelectObject(dc, font);
-            const std::wstring text = Widen(item.text);
-            SIZE extent{};
-            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-            SelectObject(dc, before);
-            ReleaseDC(control->m_handle, dc);
-            width = extent.cx;
-        }
+        if (item.kind == design::Kind::Label && item.autoSize)
+            width = labelWidth(*control, font);
         SetWindowPos(control->m_handle, nullptr, scaled(item.bounds.left), scaled(item.bounds.top),
                      width, scaled(item.bounds.height), SWP_NOZORDER | SWP_NOACTIVATE);
         if (item.kind == design::Kind::ListBox && item.itemHeight > 0)
