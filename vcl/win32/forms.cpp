@@ -57,10 +57,43 @@ void registerClasses()
     registered = true;
 }
 
+// The per-monitor density functions came with Windows 10 1607. Looked up at run time, so that
+// the program still starts on earlier systems, where every window has the system's density.
+template <typename Function>
+Function *user32Function(const char *name)
+{
+    // Through the generic function type, which converts to any other without a warning.
+    return reinterpret_cast<Function *>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+UINT systemDpi()
+{
+    static const auto forSystem = user32Function<UINT WINAPI()>("GetDpiForSystem");
+    if (forSystem)
+        return forSystem();
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return static_cast<UINT>(dpi);
+}
+
 UINT windowDpi(HWND window)
 {
-    const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
+    static const auto forWindow = user32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
+    const UINT dpi = window && forWindow ? forWindow(window) : systemDpi();
     return dpi ? dpi : 96;
+}
+
+// The frame around a client area at a density; without the function, the system's frame.
+void adjustFrame(RECT &frame, DWORD style, bool menu, DWORD extended, UINT dpi)
+{
+    static const auto forDpi =
+        user32Function<BOOL WINAPI(RECT *, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    if (forDpi)
+        forDpi(&frame, style, menu, extended, dpi);
+    else
+        AdjustWindowRectEx(&frame, style, menu, extended);
 }
 
 std::wstring windowText(HWND window)
@@ -490,7 +523,7 @@ void TForm::layOut(UINT dpi)
     RECT frame{0, 0, scaled(m_design->clientWidth), scaled(m_design->clientHeight)};
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_handle, GWL_STYLE));
     const DWORD extended = static_cast<DWORD>(GetWindowLongPtrW(m_handle, GWL_EXSTYLE));
-    AdjustWindowRectExForDpi(&frame, style, GetMenu(m_handle) != nullptr, extended, dpi);
+    adjustFrame(frame, style, GetMenu(m_handle) != nullptr, extended, dpi);
     SetWindowPos(m_handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     // A menu bar that wraps onto a second line at this width takes client height: grow by it.
