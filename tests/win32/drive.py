@@ -206,6 +206,12 @@ def reports_table(program, probe):
     expect("typed 123", wait_for(lambda: app.items() == report("123") and app.items())
            or app.items(), report("123"))
     expect("typed text", app.probe.one("field"), "123")
+    # The field holds 4,096 characters, as on Linux: a longer paste keeps its beginning.
+    expect("the field's limit", app.probe.one("limit"), "4096")
+    for pasted, kept in [(100, "100"), (4096, "4096"), (5000, "4096")]:
+        app.probe.ask("type ")
+        app.probe.ask(f"paste {pasted}")
+        expect(f"a paste of {pasted} characters keeps {kept}", app.probe.one("fieldlength"), kept)
     app.probe.ask("close main")
     expect("the close box ends it with exit code 0", app.end(), 0)
 
@@ -235,7 +241,9 @@ def keyboard_table(program, probe):
         keys("F10", "Return")
         shown = wait_for(lambda: "about shown 1" in app.state(), 3)
         expect(f"F10 Return opens About ({name})", bool(shown), True)
-        expect(f"Ok has the focus ({name})", app.focus().split(" active")[0], "focus Button1")
+        expect(f"Ok has the focus ({name})",
+               wait_for(lambda: app.focus().startswith("focus Button1"), 3)
+               and "focus Button1" or app.focus(), "focus Button1")
         xdotool("mousemove", str(x + 150), str(y + 128))
         keys(ok_keys)
         closed = wait_for(lambda: "about shown 0" in app.state(), 3)
@@ -293,6 +301,97 @@ def modal_table(program, probe):
     keys("Return")
     expect("closed with Ok", wait_for(lambda: "about shown 0" in app.state(), 3) and "closed",
            "closed")
+    expect("Alt+F4 ends it with exit code 0", app.stop(), 0)
+
+
+def active_x_window():
+    """The window the window manager has made active (its _NET_ACTIVE_WINDOW)."""
+    return xdotool("getactivewindow")
+
+
+def about_box_wm_table(program, probe):
+    """Under a window manager: the about box is the active window while it shows, so Alt+F4
+    closes it and nothing else, and the main window is active again afterwards."""
+    app = Program(program, probe)
+    main = app.start()
+    x, y, _, _ = app.client("main")
+    ways = [("keys", lambda: keys("F10", "Return")),
+            # The menu bar's first item, About, under the pointer.
+            ("mouse", lambda: xdotool("mousemove", str(x + 20), str(y - 10), "click", "1"))]
+    for way, open_about in ways:
+        expect(f"main window active before About ({way})",
+               wait_for(lambda: active_x_window() == main, 3) and "main", "main")
+        open_about()
+        about = x_window(ABOUT_CAPTION)
+        expect(f"the about box shown ({way})", about is not None, True)
+        expect(f"the window manager makes the about box active ({way})",
+               wait_for(lambda: active_x_window() == about, 5) and "about", "about")
+        expect(f"Ok has the focus ({way})",
+               wait_for(lambda: app.focus() == "focus Button1 active about menu 0" and app.focus(),
+                        3) or app.focus(), "focus Button1 active about menu 0")
+        keys("alt+F4")
+        expect(f"Alt+F4 closes the about box ({way})",
+               wait_for(lambda: app.state() == "main enabled 1 about shown 0" and app.state(), 5)
+               or app.state(), "main enabled 1 about shown 0")
+        expect(f"and not the program ({way})", app.process.poll(), None)
+        if "about shown 1" in app.state():
+            app.probe.ask("close about")  # so that the next row starts as it should
+        expect(f"the main window active again ({way})",
+               wait_for(lambda: active_x_window() == main, 5) and "main", "main")
+        expect(f"the focus back in the field ({way})",
+               wait_for(lambda: app.focus() == "focus Edit1 active main menu 0" and app.focus(), 3)
+               or app.focus(), "focus Edit1 active main menu 0")
+        app.probe.ask("type ")
+        keys("1", "0", "2")
+        expect(f"keys reach the field after About ({way})",
+               wait_for(lambda: app.items() == report("102"), 3) and app.items(), report("102"))
+    expect("Alt+F4 then ends it with exit code 0", app.stop(), 0)
+
+
+def restore_wm_table(program, probe):
+    """Under a window manager: minimised, and restored through the application's window (the
+    one the taskbar lists), the main window is active and takes keys, without a click; the
+    about box alike while it shows."""
+    app = Program(program, probe)
+    main = app.start()
+    taskbar = wait_for(lambda: xdotool("search", "--name", "^Korvena$"))
+    taskbar = taskbar.split()[0] if taskbar else None
+    expect("the application's window on X", taskbar is not None, True)
+    for round_ in (1, 2):
+        app.probe.ask("type ")
+        xdotool("windowminimize", main)
+        expect(f"minimised ({round_})",
+               wait_for(lambda: app.probe.one("iconic") == "iconic 1", 5) and "iconic",
+               "iconic")
+        # What a taskbar does when its button is pressed: asks for the window to be active.
+        xdotool("windowactivate", taskbar)
+        expect(f"restored ({round_})",
+               wait_for(lambda: app.probe.one("iconic") == "iconic 0", 5) and "restored",
+               "restored")
+        expect(f"the main window active on X ({round_})",
+               wait_for(lambda: active_x_window() == main, 5) and "main", "main")
+        expect(f"the focus in the field ({round_})",
+               wait_for(lambda: app.focus() == "focus Edit1 active main menu 0" and app.focus(), 5)
+               or app.focus(), "focus Edit1 active main menu 0")
+        keys("1", "0", "2")
+        expect(f"a code typed after restoring gives its report ({round_})",
+               wait_for(lambda: app.items() == report("102"), 3) and app.items(), report("102"))
+    # With the about box shown it is the box that comes back active.
+    keys("F10", "Return")
+    about = x_window(ABOUT_CAPTION)
+    wait_for(lambda: active_x_window() == about, 5)
+    xdotool("windowminimize", main)
+    wait_for(lambda: app.probe.one("iconic") == "iconic 1", 5)
+    xdotool("windowactivate", taskbar)
+    expect("restored with About: the about box active on X",
+           wait_for(lambda: active_x_window() == about, 5) and "about", "about")
+    expect("restored with About: Ok has the focus",
+           wait_for(lambda: app.focus() == "focus Button1 active about menu 0" and app.focus(), 5)
+           or app.focus(), "focus Button1 active about menu 0")
+    keys("Return")
+    expect("the about box closes with Return",
+           wait_for(lambda: app.state() == "main enabled 1 about shown 0" and app.state(), 5)
+           or app.state(), "main enabled 1 about shown 0")
     expect("Alt+F4 ends it with exit code 0", app.stop(), 0)
 
 
@@ -372,14 +471,57 @@ def pixels_table(program, probe, shot):
     expect("exit code", app.stop(), 0)
 
 
+class Density:
+    """The prefix's dots per inch, for this run only."""
+
+    def __init__(self, dpi):
+        self.dpi = dpi
+
+    def __enter__(self):
+        setting = ["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                   "REG_DWORD", "/d", str(self.dpi), "/f"]
+        subprocess.run([WINE, *setting], capture_output=True, check=True)
+        # The setting is read when Wine's server starts; it is ended after every run anyway.
+        subprocess.run([WINE.replace("wine64", "wineserver64"), "-k"], capture_output=True)
+
+    def __exit__(self, *_):
+        subprocess.run([WINE, "reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                        "/f"], capture_output=True)
+
+
+def labels_120_table(program, probe):
+    """At 120 dots per inch every label of the about box holds its text with a dialog's slack to
+    spare: the last pixel columns of each label are its ground, never a stroke of a letter."""
+    with Density(120):
+        app = Program(program, probe)
+        app.start()
+        keys("F10", "Return")
+        expect("About shown", bool(wait_for(lambda: "about shown 1" in app.state(), 3)), True)
+        time.sleep(0.3)  # painted
+        labels = [line.split("\t") for line in app.probe.ask("labels")]
+        expect("eight labels", len(labels), 8)
+        shot = os.path.join(os.environ.get("XDG_RUNTIME_DIR", "/tmp"), "labels-120.png")
+        subprocess.run(["import", "-window", "root", shot], check=True)
+        (width, _), data = read_ppm(shot)
+
+        def pixel(px, py):
+            at = (py * width + px) * 3
+            return tuple(data[at:at + 3])
+
+        for text, box in labels:
+            left, top, w, h = (int(value) for value in box.split())
+            ground = pixel(left, top)
+            inked = [(px, py) for px in range(left + w - 2, left + w) for py in range(top, top + h)
+                     if pixel(px, py) != ground]
+            expect(f"'{text}' ends before its label's last two columns", inked, [])
+        keys("Return")
+        wait_for(lambda: "about shown 0" in app.state(), 3)
+        expect("exit code", app.stop(), 0)
+
+
 def high_density_table(program, probe, picture):
     """At 192 dots per inch: everything twice the size, the picture from its @2x variant."""
-    setting = ["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-               "/d", "192", "/f"]
-    subprocess.run([WINE, *setting], capture_output=True, check=True)
-    # The setting is read when Wine's server starts; it is ended after every run anyway.
-    subprocess.run([WINE.replace("wine64", "wineserver64"), "-k"], capture_output=True)
-    try:
+    with Density(192):
         app = Program(program, probe)
         app.start()
         x, y, width, height = app.client("main")
@@ -396,9 +538,6 @@ def high_density_table(program, probe, picture):
                         != dense[(py * dense_width + px) * 3:(py * dense_width + px) * 3 + 3])
         expect("the @2x picture drawn one to one", differing, 0)
         expect("exit code", app.stop(), 0)
-    finally:
-        subprocess.run([WINE, "reg", "delete", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-                        "/f"], capture_output=True)
 
 
 def read_ppm(path):
@@ -418,12 +557,18 @@ def main(argv):
         keyboard_table(program, probe)
     elif table == "modal":
         modal_table(program, probe)
+    elif table == "about_box_wm":
+        about_box_wm_table(program, probe)
+    elif table == "restore_wm":
+        restore_wm_table(program, probe)
     elif table == "failed_start":
         failed_start_table(argv[4], probe)
     elif table == "handler_error":
         handler_error_table(argv[4], probe)
     elif table == "pixels":
         pixels_table(program, probe, argv[4])
+    elif table == "labels_120":
+        labels_120_table(program, probe)
     elif table == "high_density":
         high_density_table(program, probe, argv[4])
     else:

@@ -20,8 +20,14 @@
 //   awareness                  the main window's DPI awareness, as its manifest set it
 //   itemheight                 the report list's item height in pixels
 //   close main|about           the window's close box (WM_CLOSE)
+//   labels                     each about-box label: its text, then x y width height on screen
+//   limit                      the most characters the field takes
+//   paste N                    puts N digits on the clipboard and pastes them into the field
+//   fieldlength                the number of characters in the field
+//   iconic                     1 while the main window is minimised (itself or with its owner)
 //   tooltip                    the text of the program's tooltip on screen, if one is shown
 //   icons EXE                  the sizes of the program's icon resource MAINICON
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
@@ -265,6 +271,39 @@ void command(const std::string &line)
                 : "other");
     } else if (verb == "itemheight") {
         say(std::to_string(SendMessageW(control(main, L"ListBox"), LB_GETITEMHEIGHT, 0, 0)));
+    } else if (verb == "labels") {
+        for (HWND child : children(aboutBox())) {
+            if (classOf(child) != L"Static")
+                continue;
+            RECT area{};
+            GetWindowRect(child, &area);
+            say(narrow(textOf(child)) + "\t" + std::to_string(area.left) + " " +
+                std::to_string(area.top) + " " + std::to_string(area.right - area.left) + " " +
+                std::to_string(area.bottom - area.top));
+        }
+    } else if (verb == "limit") {
+        say(std::to_string(SendMessageW(control(main, L"Edit"), EM_GETLIMITTEXT, 0, 0)));
+    } else if (verb == "paste") {
+        const std::wstring digits(static_cast<std::size_t>(std::stoi(argument)), L'7');
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (digits.size() + 1) * sizeof(wchar_t));
+        auto *copy = static_cast<wchar_t *>(GlobalLock(memory));
+        std::copy(digits.c_str(), digits.c_str() + digits.size() + 1, copy);
+        GlobalUnlock(memory);
+        // The clipboard takes data only from an owner window.
+        static HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                            nullptr, nullptr);
+        if (OpenClipboard(owner)) {
+            EmptyClipboard();
+            SetClipboardData(CF_UNICODETEXT, memory);
+            CloseClipboard();
+        }
+        SendMessageW(control(main, L"Edit"), WM_PASTE, 0, 0);
+    } else if (verb == "fieldlength") {
+        say(std::to_string(SendMessageW(control(main, L"Edit"), WM_GETTEXTLENGTH, 0, 0)));
+    } else if (verb == "iconic") {
+        HWND owner = GetWindow(main, GW_OWNER);
+        const bool iconic = !IsWindowVisible(main) || IsIconic(main) || (owner && IsIconic(owner));
+        say(iconic ? "iconic 1" : "iconic 0");
     } else if (verb == "close") {
         PostMessageW(argument == "about" ? aboutBox() : main, WM_CLOSE, 0, 0);
         Sleep(100);

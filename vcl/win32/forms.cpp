@@ -57,10 +57,43 @@ void registerClasses()
     registered = true;
 }
 
+// The per-monitor density functions came with Windows 10 1607. Looked up at run time, so that
+// the program still starts on earlier systems, where every window has the system's density.
+template <typename Function>
+Function *user32Function(const char *name)
+{
+    // Through the generic function type, which converts to any other without a warning.
+    return reinterpret_cast<Function *>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+UINT systemDpi()
+{
+    static const auto forSystem = user32Function<UINT WINAPI()>("GetDpiForSystem");
+    if (forSystem)
+        return forSystem();
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return static_cast<UINT>(dpi);
+}
+
 UINT windowDpi(HWND window)
 {
-    const UINT dpi = window ? GetDpiForWindow(window) : GetDpiForSystem();
+    static const auto forWindow = user32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
+    const UINT dpi = window && forWindow ? forWindow(window) : systemDpi();
     return dpi ? dpi : 96;
+}
+
+// The frame around a client area at a density; without the function, the system's frame.
+void adjustFrame(RECT &frame, DWORD style, bool menu, DWORD extended, UINT dpi)
+{
+    static const auto forDpi =
+        user32Function<BOOL WINAPI(RECT *, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+    if (forDpi)
+        forDpi(&frame, style, menu, extended, dpi);
+    else
+        AdjustWindowRectEx(&frame, style, menu, extended);
 }
 
 std::wstring windowText(HWND window)
@@ -245,9 +278,17 @@ void TForm::build(const design::Form &description)
     if (Application) {
         owner = Application->MainForm() ? Application->MainForm()->Handle() : Application->Handle();
     }
-    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    m_handle = CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, Widen(description.caption).c_str(),
-                               style, description.left, description.top, description.clientWidth,
+    // The later forms are shown modally (the about box): framed as a dialog, as a native one is,
+    // with no sizing border and no minimise or maximise box. Window managers tell a dialog from
+    // a window by that frame (Wine maps it to _NET_WM_WINDOW_TYPE_DIALOG), and give a dialog of
+    // the active window the focus when it is shown, where a second window of a program that has
+    // no taskbar button of its own would wait for a click.
+    const bool dialog = Application && Application->MainForm();
+    const DWORD style =
+        (dialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW) | WS_CLIPCHILDREN;
+    const DWORD extended = WS_EX_CONTROLPARENT | (dialog ? WS_EX_DLGMODALFRAME : 0);
+    m_handle = CreateWindowExW(extended, kFormClass, Widen(description.caption).c_str(), style,
+                               description.left, description.top, description.clientWidth,
                                description.clientHeight, owner, nullptr, instance(), nullptr);
     if (!m_handle)
         throw Exception(std::string("The window ") + description.name + " could not be created");
@@ -416,7 +457,42 @@ void TForm::createControl(TControl &control, DWORD id)
     if (!control.m_handle)
         throw Exception(std::string("The control ") + item.name + " could not be created");
     if (item.kind == design::Kind::Edit)
-        SendMessageW(control.m_handle, EM_SETLIMITTEXT, 0, 0); // no limit of its own
+        SendMessageW(control.m_handle, EM_SETLIMITTEXT, TEdit::kMaxLength, 0);
+}
+
+// The width of a label that sizes itself to its text in the font it is drawn in: measured as the
+// label draws it (DrawText, with whatever face stands in for a character the font lacks), with
+// the last letter's overhang beyond its advance (a bold or italic face's) and the slack a
+// dialog's static text keeps, four dialog units (the font's average character width), as far as
+// the next control on its line leaves room. Text is not always drawn as wide as it measures:
+// Wine draws "E-mail: korvena@example.org" in Tahoma at 14 pixels (120 dots per inch) 4 pixels
+// wider, and a face that stands in for a missing one differs more.
+int TForm::labelWidth(const TControl &label, HFONT font) const
+{
+    const std::wstring text = Widen(label.Design().text);
+    HDC dc = GetDC(label.m_handle);
+    HGDIOBJ before = SelectObject(dc, font);
+    RECT measured{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    int overhang = 0;
+    ABC last{};
+    if (!text.empty() && GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0)
+        overhang = -last.abcC;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, before);
+    ReleaseDC(label.m_handle, dc);
+    const int needed = measured.right - measured.left + overhang;
+    const design::Rect &own = label.Design().bounds;
+    int room = needed + metrics.tmAveCharWidth;
+    for (const auto &other : m_controls) {
+        const design::Rect &next = other->Design().bounds;
+        if (other.get() != &label && other->m_handle && next.left > own.left &&
+            next.top < own.top + own.height && own.top < next.top + next.height)
+            room = std::min(room, scaled(next.left) - scaled(own.left));
+    }
+    return std::max(needed, room);
 }
 
 // Places the window and its controls for the density: geometry and fonts as designed at 96 dots
@@ -434,16 +510,8 @@ void TForm::layOut(UINT dpi)
         control->m_font = font;
         SendMessageW(control->m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         int width = scaled(item.bounds.width);
-        if (item.kind == design::Kind::Label && item.autoSize) {
-            HDC dc = GetDC(control->m_handle);
-            HGDIOBJ before = SelectObject(dc, font);
-            const std::wstring text = Widen(item.text);
-            SIZE extent{};
-            GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-            SelectObject(dc, before);
-            ReleaseDC(control->m_handle, dc);
-            width = extent.cx;
-        }
+        if (item.kind == design::Kind::Label && item.autoSize)
+            width = labelWidth(*control, font);
         SetWindowPos(control->m_handle, nullptr, scaled(item.bounds.left), scaled(item.bounds.top),
                      width, scaled(item.bounds.height), SWP_NOZORDER | SWP_NOACTIVATE);
         if (item.kind == design::Kind::ListBox && item.itemHeight > 0)
@@ -455,7 +523,7 @@ void TForm::layOut(UINT dpi)
     RECT frame{0, 0, scaled(m_design->clientWidth), scaled(m_design->clientHeight)};
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_handle, GWL_STYLE));
     const DWORD extended = static_cast<DWORD>(GetWindowLongPtrW(m_handle, GWL_EXSTYLE));
-    AdjustWindowRectExForDpi(&frame, style, GetMenu(m_handle) != nullptr, extended, dpi);
+    adjustFrame(frame, style, GetMenu(m_handle) != nullptr, extended, dpi);
     SetWindowPos(m_handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     // A menu bar that wraps onto a second line at this width takes client height: grow by it.
@@ -761,16 +829,71 @@ void TApplication::Initialize()
     SetWindowLongPtrW(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProcedure));
 }
 
+// The application's window has no size and takes no keys: chosen or restored on the taskbar it
+// hands the activation, and with it the focus, to the form the user last worked in (the about box
+// while it shows, the main form otherwise). Restoring shows the forms again only after the
+// window itself is active, so the hand-over is made again once the restore is done.
+void TApplication::handOnActivation()
+{
+    if (!m_handle || IsIconic(m_handle))
+        return;
+    const auto usable = [](HWND form) {
+        return form && IsWindowVisible(form) && IsWindowEnabled(form) && !IsIconic(form);
+    };
+    HWND target = GetLastActivePopup(m_handle);
+    if (target == m_handle || !usable(target)) {
+        target = nullptr;
+        for (const auto &form : m_forms) {
+            if (usable(form->Handle()))
+                target = form->Handle();
+        }
+    }
+    if (target && GetActiveWindow() != target)
+        SetForegroundWindow(target);
+}
+
+// Minimised, the application's window takes the main form with it (it owns it). A form shown
+// above the main form is hidden until the restore: left shown, it would stay minimised on its
+// own in the window manager (which minimises a dialog with its window) while Windows counts it
+// as shown, and the restore would bring back a disabled main form and no dialog.
+void TApplication::hideForms()
+{
+    for (const auto &form : m_forms) {
+        if (form.get() != m_mainForm && IsWindowVisible(form->Handle())) {
+            ShowWindow(form->Handle(), SW_HIDE);
+            m_hiddenWhileMinimized.push_back(form->Handle());
+        }
+    }
+}
+
+void TApplication::restoreForms()
+{
+    for (HWND form : m_hiddenWhileMinimized) {
+        if (IsWindow(form))
+            ShowWindow(form, SW_SHOWNORMAL);
+    }
+    m_hiddenWhileMinimized.clear();
+}
+
 LRESULT CALLBACK TApplication::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
 {
     switch (message) {
     case WM_ACTIVATE:
-        // Chosen on the taskbar: the activation goes on to the form the user last worked in.
-        if (LOWORD(w) != WA_INACTIVE) {
-            HWND last = GetLastActivePopup(window);
-            if (last && last != window && IsWindowVisible(last) && IsWindowEnabled(last))
-                SetActiveWindow(last);
+        if (LOWORD(w) != WA_INACTIVE && Application)
+            Application->handOnActivation();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((w & 0xFFF0) == SC_RESTORE && Application) {
+            const LRESULT result = DefWindowProcW(window, message, w, l);
+            Application->handOnActivation();
+            return result;
         }
+        return DefWindowProcW(window, message, w, l);
+    case WM_SIZE:
+        if (Application && w == SIZE_MINIMIZED)
+            Application->hideForms();
+        else if (Application && w == SIZE_RESTORED)
+            Application->restoreForms();
         return 0;
     case WM_CLOSE:
         if (Application && Application->MainForm())

@@ -144,9 +144,13 @@ private:
     HFONT m_font = nullptr; // owned by the form's font cache
 };
 
+// A one-line edit that holds up to kMaxLength characters, as on the Qt back end: typing stops
+// there and a longer paste keeps its beginning. The system's EDIT lays out its whole line on
+// every change (Wine's takes minutes over a paste of a mebibyte).
 class TEdit : public TControl
 {
 public:
+    static constexpr int kMaxLength = 4096;
     using TControl::TControl;
     std::function<void()> OnChange;
 };
@@ -244,6 +248,7 @@ private:
     TControl *controlOf(HWND window) const;
     void createControl(TControl &control, DWORD owner);
     void layOut(UINT dpi);
+    int labelWidth(const TControl &label, HFONT font) const;
     HFONT fontFor(const design::Font &font);
     int scaled(int value) const;
     void paint(HDC dc);
@@ -325,11 +330,15 @@ public:
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
     void adopt(std::unique_ptr<TForm> form);
+    void handOnActivation();
+    void hideForms();
+    void restoreForms();
 
     std::vector<std::unique_ptr<TForm>> m_forms;
     TForm *m_mainForm = nullptr;
     std::string m_title;
     HWND m_handle = nullptr;
+    std::vector<HWND> m_hiddenWhileMinimized;
     int m_exitCode = 0;
     bool m_terminated = false;
 
