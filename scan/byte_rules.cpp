@@ -272,9 +272,7 @@ Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, Byte
     std::size_t numeral = b[q] == 'i' ? RomanNumeralAt(asciiFrom(q)) : 0;
     if (high || (b[q] == 0xD1 && b[q + 1] == 0x96))
         return Lane::Elsewhere; // a numeral of Cyrillic і, or one that goes on beyond ASCII
-    if (numeral && touchesAscii(b, q + numeral, touches) == Lane::Elsewhere)
-        return Lane::Elsewhere;
-    if (numeral && !touches) {
+    if (numeral) {
         q += numeral; // "E500ii"
     } else {
         if (b[q] >= 0x80) {
@@ -391,19 +389,18 @@ ByteConfirmed confirm(ByteReader &r, std::size_t at)
     }
     if (digits < 3 || digits > 4)
         return no;
-    if (const std::size_t numeral = roman(r, q);
-        numeral && r.at(q) != U'(' && !touches(r, q + numeral)) {
+    if (const std::size_t numeral = roman(r, q); numeral && r.at(q) != U'(') {
         q += numeral; // "E500ii"
     } else {
         if (const char32_t letter = suffixLetter(r.at(q, length))) {
             found.code.letter = static_cast<char>(letter);
             q += length;
         } else if (blank(r.at(q, length))) {
-            // "E 160 d": a lone letter a blank apart that names a lettered code, and no unit.
+            // "E 160 d": a lone letter a blank apart that names a lettered code.
             std::size_t size = 0;
             const char32_t apart = suffixLetter(r.at(q + length, size));
             if (apart && !touches(r, q + length + size) &&
-                HasLetteredCode(found.code.number, apart) && !unitAfter(r, q)) {
+                HasLetteredCode(found.code.number, apart)) {
                 found.code.letter = static_cast<char>(apart);
                 q += length + size;
             }

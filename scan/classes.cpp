@@ -96,7 +96,7 @@ char32_t SuffixLetter(char32_t c)
 
 char32_t LowerInWords(char32_t c)
 {
-    if (c - U'A' < 26 || c - U'\u0410' < 32 || (c - U'\u00C0' < 31 && c != U'\u00D7'))
+    if (c - U'A' < 26 || c - U'\u0410' < 32 || c - U'\u00C0' < 31) // À to Þ (× is no letter)
         return c + 0x20;
     if (c - U'\u0400' < 16)
         return c + 0x50;

@@ -112,8 +112,8 @@ bool QuantityWordBefore(Previous previous)
 }
 
 // Whether the code points `next` gives, from the first after a number's blanks on, make a unit
-// of measure: '%', or a unit word of at most four letters, or one of two letters with dots
-// ("I.E.", "j.m."), standing whole.
+// of measure: '%', or a unit word of at most four letters, or one of two letters with a dot
+// between ("I.E.", "j.m."), standing whole.
 template <class Next>
 bool UnitWordAt(Next next)
 {
@@ -132,9 +132,7 @@ bool UnitWordAt(Next next)
         return false;
     word[1] = U'.';
     word[2] = LowerInWords(c);
-    if ((c = next()) == U'.')
-        c = next();
-    return !IsLetterOrDigit(c) && IsUnitWord({word, 3});
+    return !IsLetterOrDigit(next()) && IsUnitWord({word, 3});
 }
 
 // The code points of the Roman numeral that `next` gives from its first on, 0 for none: "(i)"

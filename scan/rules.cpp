@@ -157,7 +157,7 @@ Confirmed confirm(Reader &r, std::size_t i)
         found.code.number = found.code.number * 10 + static_cast<unsigned>(DigitValue(r.at(p++)));
     if (p - digits < 3 || p - digits > 4)
         return {};
-    if (const std::size_t roman = r.roman(p); roman && r.at(p) != U'(' && !r.touches(p + roman)) {
+    if (const std::size_t roman = r.roman(p); roman && r.at(p) != U'(') {
         p += roman; // "E500ii"
     } else {
         if (const char32_t letter = SuffixLetter(r.at(p))) {
@@ -165,10 +165,9 @@ Confirmed confirm(Reader &r, std::size_t i)
             ++p;
         } else if (IsBlank(r.at(p))) {
             // "E 160 d": a letter a blank apart, standing alone, that names a lettered code
-            // ("E 330 a lot" is E-330) and is no unit ("E 161 g").
+            // ("E 330 a lot" is E-330).
             const char32_t apart = SuffixLetter(r.at(p + 1));
-            if (apart && !r.touches(p + 2) && HasLetteredCode(found.code.number, apart) &&
-                !r.unitAfter(p)) {
+            if (apart && !r.touches(p + 2) && HasLetteredCode(found.code.number, apart)) {
                 found.code.letter = static_cast<char>(apart);
                 p += 2;
             }

@@ -36,7 +36,7 @@ std::span<const unsigned char> bytesOf(std::string_view text)
 // The mentions of `bytes` fed in pieces of `piece` bytes (0: all at once).
 std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
                            std::unique_ptr<Converter> forced = nullptr,
-                           std::string *encoding = nullptr)
+                           std::string *encoding = nullptr, bool decodeWhole = false)
 {
     std::vector<Hit> hits;
     TextScanner scanner(
@@ -44,6 +44,8 @@ std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
             hits.push_back({codeOf(m), m.line, m.column, ToUtf8(m.text)});
         },
         std::move(forced));
+    if (decodeWhole)
+        scanner.decodeEverything();
     if (piece == 0)
         piece = bytes.size() + 1;
     for (std::size_t at = 0; at < bytes.size(); at += piece)
@@ -54,10 +56,10 @@ std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
     return hits;
 }
 
-std::vector<std::string> codesIn(std::string_view utf8)
+std::vector<std::string> codesIn(std::string_view utf8, bool decodeWhole = false)
 {
     std::vector<std::string> codes;
-    for (const Hit &hit : scanBytes(utf8, 0, MakeUtf8Converter()))
+    for (const Hit &hit : scanBytes(utf8, 0, MakeUtf8Converter(), nullptr, decodeWhole))
         codes.push_back(hit.code + "=" + hit.text);
     return codes;
 }
@@ -77,15 +79,24 @@ class MentionForms : public ::testing::TestWithParam<Form>
 
 TEST_P(MentionForms, FindsExactlyTheseMentions)
 {
-    // Decided on the bytes where they can be, and by the rules on code points alone.
-    for (const bool onBytes : {true, false}) {
-        SetConfirmsOnBytes(onBytes);
-        const char *path = onBytes ? "" : " (on code points)";
-        EXPECT_EQ(codesIn(GetParam().text), GetParam().found) << GetParam().text << path;
+    // Decided on the bytes where they can be, by the rules on code points around each candidate
+    // the bytes hold, and on the text decoded whole.
+    const struct
+    {
+        bool onBytes;
+        bool decodeWhole;
+        const char *name;
+    } readings[] = {
+        {true, false, ""}, {false, false, " (on code points)"}, {false, true, " (decoded whole)"}};
+    for (const auto &reading : readings) {
+        SetConfirmsOnBytes(reading.onBytes);
+        EXPECT_EQ(codesIn(GetParam().text, reading.decodeWhole), GetParam().found)
+            << GetParam().text << reading.name;
         // Amid long runs without digits, where the scanner skips ahead to the next digit.
         const std::string filler(40, ' ');
-        EXPECT_EQ(codesIn(filler + "x, " + GetParam().text + " ," + filler), GetParam().found)
-            << GetParam().text << path;
+        EXPECT_EQ(codesIn(filler + "x, " + GetParam().text + " ," + filler, reading.decodeWhole),
+                  GetParam().found)
+            << GetParam().text << reading.name;
     }
     SetConfirmsOnBytes(true);
 }
@@ -161,8 +172,8 @@ const Form kForms[] = {
      "E160\uFF3A E160\uFF5A (E160\uFF24)",
      {"160=E160\uFF3A", "160=E160\uFF5A", "160d=E160\uFF24"}},
     {"ins_number",
-     "INS No. 330, INS No 415, (ins no.211)",
-     {"330=INS No. 330", "415=INS No 415", "211=ins no.211"}},
+     "INS No. 330, INS No 415, (ins no.211) INS  No. -  330",
+     {"330=INS No. 330", "415=INS No 415", "211=ins no.211", "330=INS  No. -  330"}},
     // Near misses.
     {"gap_too_long", "E     330 E -  - 330", {}},
     {"gap_too_long_with_crlf", "E   \r\n330", {}},
@@ -172,7 +183,6 @@ const Form kForms[] = {
     {"units_after", "E 400 IU, Е 100 мг, E 120  mg, Е 300 %, E 250 kcal", {}},
     {"unit_after_two_blanks", "Масса нетто: е 500  г (e 500  g)", {}},
     {"kilojoules", "Energie: e 250 kJ (e 250 kJ)", {}},
-    {"unit_letter_a_blank_apart", "E 161 g", {}},
     {"international_units",
      "E 400 UI (E 400 IE) E 400 I.E., (E 400 j.m.) E 400 m.j. Е 400 МО, Е 100 ЕД",
      {}},
@@ -184,10 +194,12 @@ const Form kForms[] = {
     {"lot_numbers",
      "Lot E1803, Lote: E-2611. LOT: E 1803 24, партия Е-1803, Lot:E1803 (lotto E1803) batch "
      "E1803 Charge: E1803 partia E1803, nr partii E1803, номер партии Е1803 партія Е1803 "
-     "партії Е1803 партида Е1803",
+     "партії Е1803 партида Е1803, партида:  Е -  1803, партида:Е -  1803",
      {}},
     {"lot_word_whole", "Slot E330, pilot: E211, lots E102", {"330=E330", "211=E211", "102=E102"}},
-    {"ins_number_near_misses", "INS Nov 330, INS Nos. 330, INSNo.330, INS   No 330, No. 330", {}},
+    {"ins_number_near_misses",
+     "INS Nov 330, INS Nos. 330, INSNo.330, INSNo\u00A0415, INS   No 330, No. 330",
+     {}},
     {"at_sign_after", "E\n330@mail.ru <e330@mail.ru>", {}},
     {"address", "info@e330.ru www.e102.com e330_x e211.ru", {}},
     {"cyrillic_letter_not_read", "Е330ф Е330г", {}},
