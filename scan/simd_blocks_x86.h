@@ -52,16 +52,16 @@ static inline void classifyLanes(const unsigned char *p, unsigned shift, ByteMas
 {
     const Vector v = load(p);
     const std::uint64_t nonAscii = topBits(v);
-    // ASCII: digits, the prefix letters E and S (the last of INS) in either case, and O and
-    // the dot that end "INS No.", blanks and dashes, line breaks.
+    // ASCII: digits, the prefix letters E and S (the last of INS) in either case, and the O of
+    // "INS No.", blanks and dashes and the dot after No, line breaks.
     const Vector folded = orBits(v, splat<0x20>(k));
     Mask prefixEnd = orMask(orMask(equal(folded, splat<'e'>(k)), equal(folded, splat<'s'>(k))),
-                            orMask(equal(folded, splat<'o'>(k)), equal(v, splat<'.'>(k))));
+                            equal(folded, splat<'o'>(k)));
     const Vector fromZero = subtract(v, splat<'0'>(k));
     masks.digit |= bits(below<9>(fromZero, k)) << shift;
     masks.nonZeroDigit |= bits(below<8>(subtract(fromZero, splat<1>(k)), k)) << shift;
     masks.gapAscii |= bits(orMask(orMask(equal(v, splat<' '>(k)), equal(v, splat<'\t'>(k))),
-                                  equal(v, splat<'-'>(k))))
+                                  orMask(equal(v, splat<'-'>(k)), equal(v, splat<'.'>(k)))))
                       << shift;
     masks.lineFeed |= bits(equal(v, splat<'\n'>(k))) << shift;
     masks.carriageReturn |= bits(equal(v, splat<'\r'>(k))) << shift;

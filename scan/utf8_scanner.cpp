@@ -26,8 +26,8 @@ constexpr std::size_t kKeptBehind = 4 * (kBehind + kLeadIn) + 4;
 
 bool isPrefixEnd(unsigned char b)
 {
-    return (b | 0x20) == 'e' || (b | 0x20) == 's' || (b | 0x20) == 'o' || b == '.' ||
-           (b & 0xDF) == 0x95 || (b & 0xDF) == 0x85;
+    return (b | 0x20) == 'e' || (b | 0x20) == 's' || (b | 0x20) == 'o' || (b & 0xDF) == 0x95 ||
+           (b & 0xDF) == 0x85;
 }
 
 constexpr std::uint64_t below(unsigned k)
@@ -88,7 +88,7 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
             carryBefore = true;
             break;
         }
-        if (!(b == ' ' || b == '\t' || b == '-' || b == '\r' || b == '\n' || b >= 0x80))
+        if (!(b == ' ' || b == '\t' || b == '-' || b == '.' || b == '\r' || b == '\n' || b >= 0x80))
             break;
     }
     std::uint64_t gapLeadBefore = 0;
