@@ -49,8 +49,12 @@ inline constexpr std::size_t kBehind = 24;
 // The most code points from a candidate's first that the rules look at, the mention and what
 // decides where it ends.
 inline constexpr std::size_t kReach = 32;
-// The most code points from a prefix's first to its number's first digit ("INS  No. - \n").
+// The most code points from a prefix's first to its number's first digit ("INS  No. - \n");
+// without "No", kShortLeadIn ("INS - \n"). The O of "No" stands at most kNoReach code points
+// before the digit.
 inline constexpr std::size_t kLeadIn = 12;
+inline constexpr std::size_t kShortLeadIn = 7;
+inline constexpr std::size_t kNoReach = 6;
 
 // Whether a mention may start with this code point: the scanner's first, cheap test.
 constexpr bool MayStartMention(char32_t c)
