@@ -89,13 +89,6 @@ private:
     bool unsure_ = false;
 };
 
-// The units of measure in ASCII letters, in lower case.
-bool isAsciiUnit(std::string_view w)
-{
-    return w == "iu" || w == "mg" || w == "mcg" || w == "g" || w == "kg" || w == "ml" ||
-           w == "kcal" || w == "kj";
-}
-
 // Whether what starts at bytes[p] joins the text before it into one word.
 [[gnu::always_inline]] inline bool touches(ByteReader &r, std::size_t p)
 {
@@ -103,26 +96,24 @@ bool isAsciiUnit(std::string_view w)
     return letterOrDigit(c) || c == U'@' || c == U'_' || (c == U'.' && letterOrDigit(r.at(p + 1)));
 }
 
-// The bytes of the Roman numeral "(i)" to "(v)" at bytes[p], or 0.
+// The bytes of the Roman numeral at bytes[p] ("(ii)", "ii"), or 0.
 std::size_t roman(ByteReader &r, std::size_t p)
 {
-    if (r.at(p) != U'(')
-        return 0;
-    std::size_t n = 1;
-    while (n <= 3 && (r.at(p + n) == U'i' || r.at(p + n) == U'v'))
-        ++n;
-    if (r.at(p + n) != U')')
-        return 0;
-    // i, ii, iii, iv and v: of the numerals of one to three letters, those that start with i,
-    // or are "i" or "v" alone.
-    const bool known =
-        n == 2 || (n == 3 && r.at(p + 1) == U'i') ||
-        (n == 4 && r.at(p + 1) == U'i' && r.at(p + 2) == U'i' && r.at(p + 3) == U'i');
-    return known ? n + 1 : 0;
+    const std::size_t first = p;
+    std::size_t ends[8];
+    std::size_t read = 0;
+    const std::size_t numeral = RomanNumeralAt([&] {
+        std::size_t length = 0;
+        const char32_t c = r.at(p, length);
+        p += length;
+        ends[read++ & 7] = p;
+        return c;
+    });
+    return numeral ? ends[numeral - 1] - first : 0;
 }
 
 // Whether a unit of measure follows the number ending before bytes[p]: at most two blanks,
-// then '%' or a unit word. Only ASCII words are compared here.
+// then '%' or a unit word.
 bool unitAfter(ByteReader &r, std::size_t p)
 {
     std::size_t length = 0;
@@ -132,60 +123,22 @@ bool unitAfter(ByteReader &r, std::size_t p)
             break;
         p += length;
     }
-    if (r.at(p) == U'%')
-        return true;
-    char word[4];
-    std::size_t letters = 0;
-    for (char32_t c = r.at(p, length); letters < 4 && letterOrDigit(c); c = r.at(p, length)) {
-        if (c >= 0x80) {
-            r.doubt(); // a word of other letters: the units list has some
-            return false;
-        }
-        word[letters++] = static_cast<char>(c - U'A' < 26 ? c + 0x20 : c);
+    return UnitWordAt([&] {
+        const char32_t c = r.at(p, length);
         p += length;
-    }
-    if (letters == 0 || letterOrDigit(r.at(p)))
-        return false;
-    return isAsciiUnit({word, letters});
+        return c;
+    });
 }
 
-// Whether the word "vitamin" (any form) stands before the prefix at bytes[i], a blank or a line
-// break apart. Only words in Latin letters are compared here; a word that may be one in
-// Cyrillic leaves it unsure.
-bool vitaminBefore(ByteReader &r, std::size_t i)
+// Whether the word before the prefix at bytes[i] makes a quantity or a lot number of it.
+bool quantityBefore(ByteReader &r, std::size_t i)
 {
-    std::size_t p = i, start = 0;
-    std::size_t gap = 0;
-    for (char32_t c = r.before(p, start); gap < 3 && (blank(c) || IsLineBreak(c));
-         c = r.before(p, start)) {
-        p = start;
-        ++gap;
-    }
-    if (gap == 0)
-        return false;
-    std::size_t length = 0;
-    char32_t first = 0;
-    for (char32_t c = r.before(p, start); length < 12 && letterOrDigit(c); c = r.before(p, start)) {
-        first = c;
-        p = start;
-        ++length;
-    }
-    // Each stem is seven letters long, the Latin one starts with v, the others with в or д.
-    if (length < 7 || length == 12)
-        return false;
-    if (first == U'\u0412' || first == U'\u0432' || first == U'\u0414' || first == U'\u0434') {
-        r.doubt();
-        return false;
-    }
-    if ((first | 0x20) != U'v')
-        return false;
-    // Letters and digits of ASCII in either case, against the Latin stem.
-    for (const char letter : std::string_view("vitamin")) {
-        if ((r.at(p) | 0x20) != static_cast<char32_t>(letter))
-            return false;
-        ++p;
-    }
-    return true;
+    return QuantityWordBefore([&] {
+        std::size_t start = 0;
+        const char32_t c = r.before(i, start);
+        i = start;
+        return c;
+    });
 }
 
 // The classes of ASCII bytes the rules ask about; bytes from 80 on are kHigh alone.
@@ -273,13 +226,27 @@ Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, Byte
         prefix = p - 2; // Е, е
     else if ((last | 0x20) == 's' && (b[p - 2] | 0x20) == 'n' && (b[p - 3] | 0x20) == 'i')
         prefix = p - 3;
-    else if (last >= 0x80 || (gap < 4 && (classOf(last) & kLineBreak)))
+    else if (const std::size_t o = last == '.' ? p - 2 : p - 1;
+             (b[o] | 0x20) == 'o' && (b[o - 1] | 0x20) == 'n') {
+        // "INS No. 330": one or two blanks before "No".
+        std::size_t w = o - 1;
+        while (o - 1 - w < 2 && (b[w - 1] == ' ' || b[w - 1] == '\t'))
+            --w;
+        if (o - 1 - w < 2 && b[w - 1] >= 0x80)
+            return Lane::Elsewhere; // another blank may stand there
+        if (w == o - 1 || (b[w - 1] | 0x20) != 's' || (b[w - 2] | 0x20) != 'n' ||
+            (b[w - 3] | 0x20) != 'i')
+            return Lane::Decided;
+        prefix = w - 3;
+    } else if (last >= 0x80 || (gap < 4 && (classOf(last) & kLineBreak)))
         return Lane::Elsewhere; // another blank or dash, or a line break in the gap
     else if ((last | 0x20) != 'e')
         return Lane::Decided;
-    // Before the prefix: a blank or a line break brings the word before it in ("vitamin").
+    // Before the prefix: a blank, a line break or a colon brings the word before it in
+    // ("vitamin", "Lot:").
     const unsigned char previous = classOf(b[prefix - 1]);
-    if (previous & (kHigh | kLineBreak) || b[prefix - 1] == ' ' || b[prefix - 1] == '\t')
+    if (previous & (kHigh | kLineBreak) || b[prefix - 1] == ' ' || b[prefix - 1] == '\t' ||
+        b[prefix - 1] == ':')
         return Lane::Elsewhere;
     if (previous & (kWord | kJoin))
         return Lane::Decided;
@@ -292,33 +259,46 @@ Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, Byte
     if (dashes > 1)
         return Lane::Decided;
     found.code.number = number;
-    if (b[q] >= 0x80) {
-        // The Cyrillic а, с, д and е read as a, c, d and e, in either case.
-        const char32_t c = CharacterValue(b + q, CharacterLength(b[q]));
-        if (b[q] != 0xD0 && b[q] != 0xD1)
-            return Lane::Elsewhere;
-        const char32_t letter = SuffixLetter(c);
-        if (!letter)
-            return Lane::Decided; // another Cyrillic letter touches the number
-        found.code.letter = static_cast<char>(letter);
-        q += 2;
-    } else if ((classOf(b[q]) & kWord) && !(classOf(b[q]) & kDigit)) {
-        found.code.letter = static_cast<char>(b[q++] | 0x20);
-    }
+    // The code points from b[k] on, as far as they are ASCII: `high` tells of a byte beyond.
+    bool high = false;
+    const auto asciiFrom = [&](std::size_t k) {
+        return [&high, b, k]() mutable -> char32_t {
+            const unsigned char c = b[k++];
+            high |= c >= 0x80;
+            return c < 0x80 ? c : 0;
+        };
+    };
     bool touches = false;
-    if (b[q] == '(') {
-        std::size_t n = 1;
-        while (n <= 3 && (b[q + n] == 'i' || b[q + n] == 'v'))
-            ++n;
-        // i, ii, iii, iv and v: those of one to three letters that start with i, and v alone.
-        const bool known =
-            b[q + n] == ')' && (n == 2 || (n == 3 && b[q + 1] == 'i') ||
-                                (n == 4 && b[q + 1] == 'i' && b[q + 2] == 'i' && b[q + 3] == 'i'));
-        if (known) {
-            if (touchesAscii(b, q + n + 1, touches) == Lane::Elsewhere)
+    std::size_t numeral = b[q] == 'i' ? RomanNumeralAt(asciiFrom(q)) : 0;
+    if (high || (b[q] == 0xD1 && b[q + 1] == 0x96))
+        return Lane::Elsewhere; // a numeral of Cyrillic і, or one that goes on beyond ASCII
+    if (numeral) {
+        q += numeral; // "E500ii"
+    } else {
+        if (b[q] >= 0x80) {
+            // The Cyrillic а, с, д and е read as a, c, d and e, in either case.
+            const char32_t c = CharacterValue(b + q, CharacterLength(b[q]));
+            if (b[q] != 0xD0 && b[q] != 0xD1)
+                return Lane::Elsewhere;
+            const char32_t letter = SuffixLetter(c);
+            if (!letter)
+                return Lane::Decided; // another Cyrillic letter touches the number
+            found.code.letter = static_cast<char>(letter);
+            q += 2;
+        } else if ((classOf(b[q]) & kWord) && !(classOf(b[q]) & kDigit)) {
+            found.code.letter = static_cast<char>(b[q++] | 0x20);
+        } else if ((b[q] == ' ' || b[q] == '\t') && (classOf(b[q + 1]) & kWord) &&
+                   !(classOf(b[q + 2]) & kWord) && HasLetteredCode(number, b[q + 1] | 0x20)) {
+            return Lane::Elsewhere; // "E 160 d": a letter a blank apart may be the code's
+        }
+        numeral = b[q] == '(' ? RomanNumeralAt(asciiFrom(q)) : 0;
+        if (high)
+            return Lane::Elsewhere;
+        if (numeral) {
+            if (touchesAscii(b, q + numeral, touches) == Lane::Elsewhere)
                 return Lane::Elsewhere;
             if (!touches)
-                q += n + 1;
+                q += numeral;
         }
     }
     if (touchesAscii(b, q, touches) == Lane::Elsewhere)
@@ -329,18 +309,10 @@ Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, Byte
     std::size_t u = q;
     while (u - q < 2 && (b[u] == ' ' || b[u] == '\t'))
         ++u;
-    if (b[u] == '%')
-        return Lane::Decided;
-    char word[4];
-    std::size_t letters = 0;
-    while (letters < 4 && (classOf(b[u + letters]) & kWord)) {
-        const unsigned char c = b[u + letters];
-        word[letters] = static_cast<char>(static_cast<unsigned>(c - 'A') < 26 ? c + 0x20 : c);
-        ++letters;
-    }
-    if (classOf(b[u + letters]) & kHigh)
+    const bool unit = UnitWordAt(asciiFrom(u));
+    if (high)
         return Lane::Elsewhere;
-    if (letters > 0 && !(classOf(b[u + letters]) & kWord) && isAsciiUnit({word, letters}))
+    if (unit)
         return Lane::Decided;
     found.verdict = ByteConfirmed::Verdict::Mention;
     found.prefix = prefix;
@@ -375,6 +347,19 @@ ByteConfirmed confirm(ByteReader &r, std::size_t at)
         p = start;
         ++gap;
     }
+    if (const bool dot = c == U'.'; dot || (c | 0x20) == U'o') {
+        // "INS No. 330": past "No" or "No." and one or two blanks, to the S of INS.
+        std::size_t o = start, n = 0, w = 0;
+        if ((((dot ? r.before(start, o) : c) | 0x20) == U'o') && (r.before(o, n) | 0x20) == U'n') {
+            std::size_t blanks = 0;
+            for (char32_t d = r.before(n, w); blanks < 2 && blank(d); d = r.before(w, w)) {
+                n = w;
+                ++blanks;
+            }
+            if (blanks)
+                c = r.before(n, start);
+        }
+    }
     std::size_t prefix = start;
     if ((c | 0x20) == U's') {
         std::size_t n = 0;
@@ -404,13 +389,27 @@ ByteConfirmed confirm(ByteReader &r, std::size_t at)
     }
     if (digits < 3 || digits > 4)
         return no;
-    if (const char32_t letter = suffixLetter(r.at(q, length))) {
-        found.code.letter = static_cast<char>(letter);
-        q += length;
+    if (const std::size_t numeral = roman(r, q); numeral && r.at(q) != U'(') {
+        q += numeral; // "E500ii"
+    } else {
+        if (const char32_t letter = suffixLetter(r.at(q, length))) {
+            found.code.letter = static_cast<char>(letter);
+            q += length;
+        } else if (blank(r.at(q, length))) {
+            // "E 160 d": a lone letter a blank apart that names a lettered code.
+            std::size_t size = 0;
+            const char32_t apart = suffixLetter(r.at(q + length, size));
+            if (apart && !touches(r, q + length + size) &&
+                HasLetteredCode(found.code.number, apart)) {
+                found.code.letter = static_cast<char>(apart);
+                q += length + size;
+            }
+        }
+        if (const std::size_t bracketed = roman(r, q);
+            bracketed && r.at(q) == U'(' && !touches(r, q + bracketed))
+            q += bracketed;
     }
-    if (const std::size_t numeral = roman(r, q); numeral && !touches(r, q + numeral))
-        q += numeral;
-    if (touches(r, q) || unitAfter(r, q) || vitaminBefore(r, prefix))
+    if (touches(r, q) || unitAfter(r, q) || quantityBefore(r, prefix))
         return no;
     found.end = q;
     return found;

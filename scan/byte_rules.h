@@ -5,9 +5,9 @@
 // ASCII and Cyrillic letters. It reads code points one at a time from the bytes around the
 // candidate and asks the same classes of characters (classes.h) as ConfirmMention(), so a
 // verdict it gives is ConfirmMention()'s. Where it cannot be sure cheaply (a line break between
-// prefix and number, a word of other letters where a unit or "vitamin" may stand, a digit that
-// is no ASCII digit, the ends of the bytes it holds), it says so, and the caller decodes and
-// asks ConfirmMention().
+// prefix and number, a digit that is no ASCII digit, the ends of the bytes it holds), it says
+// so, and the caller decodes and asks ConfirmMention(). The words before and after (a vitamin,
+// a lot, a unit) it reads as code points and compares as the rules do.
 #pragma once
 
 #include "rules.h"

@@ -94,4 +94,51 @@ char32_t SuffixLetter(char32_t c)
     }
 }
 
+char32_t LowerInWords(char32_t c)
+{
+    if (c - U'A' < 26 || c - U'\u0410' < 32 || c - U'\u00C0' < 31) // À to Þ (× is no letter)
+        return c + 0x20;
+    if (c - U'\u0400' < 16)
+        return c + 0x50;
+    if (c == U'\u04D8')
+        return U'\u04D9';
+    return c;
+}
+
+bool IsVitaminWord(std::u32string_view word)
+{
+    for (const std::u32string_view stem :
+         {U"vitamin", U"witamin", U"vitam\u00EDn", U"витамин", U"вітамін", U"дәрумен"}) {
+        if (word.starts_with(stem))
+            return true;
+    }
+    return false;
+}
+
+bool IsLotWord(std::u32string_view word)
+{
+    // French, English, Spanish and Portuguese, Italian, German; Polish; Russian, Ukrainian and
+    // Bulgarian, with the forms "номер партии" and "партії" take.
+    for (const std::u32string_view lot :
+         {U"lot", U"lote", U"lotto", U"batch", U"charge", U"partia", U"partii", U"партия",
+          U"партии", U"партія", U"партії", U"партида"}) {
+        if (word == lot)
+            return true;
+    }
+    return false;
+}
+
+bool IsUnitWord(std::u32string_view word)
+{
+    // International units: IU, МЕ, UI, IE, I.E., МО, ЕД, j.m. (Polish), m.j. (Czech, Slovak).
+    for (const std::u32string_view unit :
+         {U"iu", U"ме", U"ui",  U"ie",   U"i.e",  U"мо", U"ед", U"j.m", U"m.j",
+          U"mg", U"мг", U"mcg", U"мкг",  U"µg",   U"μg", U"g",  U"г",   U"kg",
+          U"кг", U"ml", U"мл",  U"kcal", U"ккал", U"kj", U"кдж"}) {
+        if (word == unit)
+            return true;
+    }
+    return false;
+}
+
 } // namespace korvena::scan

@@ -48,40 +48,6 @@ const CodeIndex &codeIndex()
     return index;
 }
 
-// Lower case for the letters of the words the rules compare: Latin, Russian, Ukrainian and
-// Kazakh ones.
-char32_t lower(char32_t c)
-{
-    if (c - U'A' < 26 || c - U'\u0410' < 32)
-        return c + 0x20;
-    if (c - U'\u0400' < 16)
-        return c + 0x50;
-    if (c == U'\u04D8')
-        return U'\u04D9';
-    return c;
-}
-
-// Whether a word (lower case) names a vitamin, in any of its forms.
-bool isVitamin(std::u32string_view word)
-{
-    for (const std::u32string_view stem : {U"vitamin", U"витамин", U"вітамін", U"дәрумен"}) {
-        if (word.starts_with(stem))
-            return true;
-    }
-    return false;
-}
-
-bool isUnit(std::u32string_view word)
-{
-    for (const std::u32string_view unit :
-         {U"iu", U"ме", U"mg", U"мг", U"mcg", U"мкг", U"µg", U"μg", U"g", U"г", U"kg", U"кг", U"ml",
-          U"мл", U"kcal", U"ккал", U"kj", U"кдж"}) {
-        if (word == unit)
-            return true;
-    }
-    return false;
-}
-
 class Reader
 {
 public:
@@ -108,21 +74,10 @@ public:
                (c == U'.' && IsLetterOrDigit(at(p + 1)));
     }
 
-    // The length of the Roman numeral "(i)" to "(v)" at p, or 0.
+    // The length of the Roman numeral at p ("(ii)", "ii"), or 0.
     std::size_t roman(std::size_t p)
     {
-        if (at(p) != U'(')
-            return 0;
-        std::u32string_view numeral;
-        std::size_t n = 1;
-        while (n <= 3 && (at(p + n) == U'i' || at(p + n) == U'v'))
-            ++n;
-        if (at(p + n) != U')')
-            return 0;
-        numeral = std::u32string_view(text_ + p + 1, n - 1);
-        const bool known = numeral == U"i" || numeral == U"ii" || numeral == U"iii" ||
-                           numeral == U"iv" || numeral == U"v";
-        return known ? n + 1 : 0;
+        return RomanNumeralAt([&] { return at(p++); });
     }
 
     // Whether a unit of measure follows the number ending before p: at most two blanks, then a
@@ -134,38 +89,13 @@ public:
             ++p;
             ++blanks;
         }
-        if (at(p) == U'%')
-            return true;
-        char32_t word[4];
-        std::size_t length = 0;
-        while (length < 4 && IsLetterOrDigit(at(p + length))) {
-            word[length] = lower(at(p + length));
-            ++length;
-        }
-        return length > 0 && !IsLetterOrDigit(at(p + length)) &&
-               isUnit(std::u32string_view(word, length));
+        return UnitWordAt([&] { return at(p++); });
     }
 
-    // Whether the word "vitamin" stands before the prefix at i, a blank or a line break apart.
-    bool vitaminBefore(std::size_t i) const
+    // Whether the word before the prefix at i makes a quantity or a lot number of it.
+    bool quantityBefore(std::size_t i) const
     {
-        std::size_t p = i;
-        std::size_t gap = 0;
-        while (gap < 3 && (IsBlank(text_[p - 1]) || IsLineBreak(text_[p - 1]))) {
-            --p;
-            ++gap;
-        }
-        if (gap == 0)
-            return false;
-        char32_t word[12];
-        std::size_t length = 0;
-        while (length < 12 && IsLetterOrDigit(text_[p - 1 - length]))
-            ++length;
-        if (length == 0 || length == 12)
-            return false;
-        for (std::size_t k = 0; k < length; ++k)
-            word[k] = lower(text_[p - length + k]);
-        return isVitamin(std::u32string_view(word, length));
+        return QuantityWordBefore([&] { return text_[--i]; });
     }
 
 private:
@@ -183,6 +113,12 @@ Confirmed confirm(Reader &r, std::size_t i)
         if ((first | 0x20) != U'i' || (r.at(i + 1) | 0x20) != U'n' || (r.at(i + 2) | 0x20) != U's')
             return {};
         p = i + 3;
+        // "INS No. 330", "INS No 415": one or two blanks, "No", a dot or none.
+        std::size_t q = p;
+        while (q - p < 2 && IsBlank(r.at(q)))
+            ++q;
+        if (q > p && (r.at(q) | 0x20) == U'n' && (r.at(q + 1) | 0x20) == U'o')
+            p = r.at(q + 2) == U'.' ? q + 3 : q + 2;
     }
     // Most candidates are an e inside a word: a look at the next character rejects them.
     const char32_t next = r.at(p);
@@ -221,13 +157,26 @@ Confirmed confirm(Reader &r, std::size_t i)
         found.code.number = found.code.number * 10 + static_cast<unsigned>(DigitValue(r.at(p++)));
     if (p - digits < 3 || p - digits > 4)
         return {};
-    if (const char32_t letter = SuffixLetter(r.at(p))) {
-        found.code.letter = static_cast<char>(letter);
-        ++p;
+    if (const std::size_t roman = r.roman(p); roman && r.at(p) != U'(') {
+        p += roman; // "E500ii"
+    } else {
+        if (const char32_t letter = SuffixLetter(r.at(p))) {
+            found.code.letter = static_cast<char>(letter);
+            ++p;
+        } else if (IsBlank(r.at(p))) {
+            // "E 160 d": a letter a blank apart, standing alone, that names a lettered code
+            // ("E 330 a lot" is E-330).
+            const char32_t apart = SuffixLetter(r.at(p + 1));
+            if (apart && !r.touches(p + 2) && HasLetteredCode(found.code.number, apart)) {
+                found.code.letter = static_cast<char>(apart);
+                p += 2;
+            }
+        }
+        if (const std::size_t bracketed = r.roman(p);
+            bracketed && r.at(p) == U'(' && !r.touches(p + bracketed))
+            p += bracketed;
     }
-    if (const std::size_t roman = r.roman(p); roman && !r.touches(p + roman))
-        p += roman;
-    if (r.touches(p) || r.unitAfter(p) || r.vitaminBefore(i))
+    if (r.touches(p) || r.unitAfter(p) || r.quantityBefore(i))
         return {};
     found.verdict = Confirmed::Verdict::Mention;
     found.length = p - i;
@@ -242,6 +191,15 @@ std::string MentionCode::text() const
     if (letter)
         spelled += letter;
     return spelled;
+}
+
+bool HasLetteredCode(unsigned number, char32_t letter)
+{
+    for (const auto &entry : codeIndex().lettered) {
+        if (entry.number == number && static_cast<char32_t>(entry.letter) == letter)
+            return true;
+    }
+    return false;
 }
 
 const AdditiveRecord *ResolveMention(MentionCode code)

@@ -5,14 +5,18 @@
 // asks here; `show` reads its code arguments here too, so both read a code alike.
 //
 // A mention is a prefix (E in Latin, Cyrillic or full-width letters, either case, or INS in
-// any case); a gap of at most four characters of blanks (spaces of every width, tabs, the
-// invisible ones) with at most one hyphen or dash and at most one line break in it; a number
-// of three or four digits (ASCII or full-width) not starting with 0; optionally a letter
-// (Latin, full-width, or the Cyrillic а с д е read as a c d e) and a Roman numeral (i)
-// to (v). It stands as a whole word: no letter or digit of any script touches it, no '@' or
-// '_', and no '.' joins it to a letter or digit (an address, a file name). A quantity is no
-// mention: the prefix after the word "vitamin" (Vitamin, vitamine, витамин, вітамін, дәрумен,
-// in any form), or the number followed by a unit (IU, mg, мг, g, г, %, ...).
+// any case, which "No" or "No." may follow a blank or two apart: "INS No. 330"); a gap of at
+// most four characters of blanks (spaces of every width, tabs, the invisible ones) with at most
+// one hyphen or dash and at most one line break in it; a number of three or four digits (ASCII
+// or full-width) not starting with 0; optionally a letter (Latin, full-width, or the Cyrillic
+// а с д е read as a c d e), or one a blank apart standing alone where the catalogue has that
+// lettered code ("E 160 d"; "E 330 a lot" is E-330); and a Roman numeral, (i) to (v) in
+// brackets or ii, iii, iv without ("E500ii"), the Cyrillic і read as i. It stands as a whole
+// word: no letter or digit of any script touches it, no '@' or '_', and no '.' joins it to a
+// letter or digit (an address, a file name). A quantity is no mention: the prefix after the
+// word "vitamin" (Vitamin, vitamine, witamina, vitamín, витамин, вітамін, дәрумен, in any
+// form), or the number followed by a unit (IU, UI, I.E., j.m., МЕ, МО, mg, мг, g, г, kJ, %, ...).
+// Nor is a lot number: the prefix after a lot's word (Lot, Lote, Charge, партия, партія, ...).
 #pragma once
 
 #include "catalogue.h"
@@ -37,13 +41,20 @@ struct MentionCode
 // family a lettered code belongs to), else nullptr (a number the catalogue lacks).
 const AdditiveRecord *ResolveMention(MentionCode code);
 
+// Whether the catalogue has the code of this number and (lower-case Latin) letter.
+bool HasLetteredCode(unsigned number, char32_t letter);
+
 // The most code points before a candidate that the rules look at.
 inline constexpr std::size_t kBehind = 24;
 // The most code points from a candidate's first that the rules look at, the mention and what
 // decides where it ends.
 inline constexpr std::size_t kReach = 32;
-// The most code points from a prefix's first to its number's first digit ("INS - \n").
-inline constexpr std::size_t kLeadIn = 7;
+// The most code points from a prefix's first to its number's first digit ("INS  No. - \n");
+// without "No", kShortLeadIn ("INS - \n"). The O of "No" stands at most kNoReach code points
+// before the digit.
+inline constexpr std::size_t kLeadIn = 12;
+inline constexpr std::size_t kShortLeadIn = 7;
+inline constexpr std::size_t kNoReach = 6;
 
 // Whether a mention may start with this code point: the scanner's first, cheap test.
 constexpr bool MayStartMention(char32_t c)

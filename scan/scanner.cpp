@@ -107,8 +107,9 @@ void MentionScanner::scan(bool last)
         i; // up to here each code point is looked at; from here runs may be skipped
     while (i < end) {
         // Finding candidates: skip to the next digit or line break, eight code points at a time;
-        // a mention holding that digit starts at most kLeadIn code points before it. Without one
-        // before the end, the rest is looked at closely.
+        // a mention holding that digit starts at most kShortLeadIn code points before it, or
+        // kLeadIn when "No" stands near enough to be that of "INS No". Without one before the
+        // end, the rest is looked at closely.
         if (i >= closely && i + 8 <= end) {
             const std::size_t run = i;
             std::size_t at = firstMark(text + i);
@@ -118,7 +119,21 @@ void MentionScanner::scan(bool last)
             }
             const std::size_t next = i + at; // that mark, or the first code point not checked
             closely = at == 8 ? end : next + 1;
-            i = next >= run + kLeadIn ? next - kLeadIn : run;
+            std::size_t back = kShortLeadIn;
+            for (std::size_t k = 1; k <= kNoReach && next >= run + back; ++k) {
+                const char32_t c = text[next - k];
+                if ((c | 0x20) == U'o') {
+                    if ((text[next - k - 1] | 0x20) == U'n')
+                        back = kLeadIn;
+                    break;
+                }
+                // Past what may stand between "No" and the digit: blanks, dashes, line breaks,
+                // the dot, all but a few of them beyond ASCII.
+                if (c < 0x80 && c != U' ' && c != U'\t' && c != U'-' && c != U'.' && c != U'\n' &&
+                    c != U'\r')
+                    break;
+            }
+            i = next >= run + back ? next - back : run;
         }
         const char32_t c = text[i];
         if (IsLineBreak(c)) {

@@ -104,10 +104,10 @@ void ClassifyBlockScalar(const unsigned char *block, ByteMasks &masks)
         const auto set = [&](std::uint64_t &mask, bool is) { mask |= is ? bit : 0; };
         set(masks.digit, b >= '0' && b <= '9');
         set(masks.nonZeroDigit, b >= '1' && b <= '9');
-        set(masks.prefixEnd,
-            (b | 0x20) == 'e' || (b | 0x20) == 's' || (b & 0xDF) == 0x95 || (b & 0xDF) == 0x85);
+        set(masks.prefixEnd, (b | 0x20) == 'e' || (b | 0x20) == 's' || (b | 0x20) == 'o' ||
+                                 (b & 0xDF) == 0x95 || (b & 0xDF) == 0x85);
         set(masks.wideLead, b == 0xEF);
-        set(masks.gapAscii, b == ' ' || b == '\t' || b == '-');
+        set(masks.gapAscii, b == ' ' || b == '\t' || b == '-' || b == '.');
         set(masks.gapLead, b == 0xC2 || b == 0xE2 || b == 0xE3 || b == 0xEF);
         set(masks.lineFeed, b == '\n');
         set(masks.carriageReturn, b == '\r');

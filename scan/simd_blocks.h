@@ -18,14 +18,15 @@ inline constexpr std::size_t kBlockBytes = 64;
 
 struct ByteMasks
 {
-    std::uint64_t digit = 0;          // '0' to '9'
-    std::uint64_t nonZeroDigit = 0;   // '1' to '9'
-    std::uint64_t prefixEnd = 0;      // the last byte of a prefix: E e S s, or 85 95 A5 B5
-                                      // (Cyrillic Е е, full-width Ｅ ｅ, and others alike)
-    std::uint64_t wideLead = 0;       // EF, which leads the full-width digits
-    std::uint64_t gapAscii = 0;       // space, tab, '-': what stands between E and its number
-    std::uint64_t gapLead = 0;        // C2 E2 E3 EF, which lead the other spaces and dashes
-    std::uint64_t lineFeed = 0;       // LF
+    std::uint64_t digit = 0;        // '0' to '9'
+    std::uint64_t nonZeroDigit = 0; // '1' to '9'
+    // The last byte of a prefix: E e S s, O o (of "INS No"), or 85 95 A5 B5 (Cyrillic Е е,
+    // full-width Ｅ ｅ, and others alike).
+    std::uint64_t prefixEnd = 0;
+    std::uint64_t wideLead = 0; // EF, which leads the full-width digits
+    std::uint64_t gapAscii = 0; // space, tab, '-', '.' (of "No."): what stands before a number
+    std::uint64_t gapLead = 0;  // C2 E2 E3 EF, which lead the other spaces and dashes
+    std::uint64_t lineFeed = 0; // LF
     std::uint64_t carriageReturn = 0; // CR
     std::uint64_t nonAscii = 0;       // 80 to FF
     std::uint64_t continuation = 0;   // 80 to BF

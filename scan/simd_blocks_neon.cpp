@@ -32,7 +32,8 @@ void classifyBlock(const unsigned char *block, ByteMasks &masks)
         const uint8x16_t folded = vorrq_u8(v, vdupq_n_u8(0x20));
         const uint8x16_t upper = vandq_u8(v, vdupq_n_u8(0xDF));
         const uint8x16_t prefixEnd = vorrq_u8(
-            vorrq_u8(vceqq_u8(folded, vdupq_n_u8('e')), vceqq_u8(folded, vdupq_n_u8('s'))),
+            vorrq_u8(vorrq_u8(vceqq_u8(folded, vdupq_n_u8('e')), vceqq_u8(folded, vdupq_n_u8('s'))),
+                     vceqq_u8(folded, vdupq_n_u8('o'))),
             vorrq_u8(vceqq_u8(upper, vdupq_n_u8(0x95)), vceqq_u8(upper, vdupq_n_u8(0x85))));
         masks.digit |= bits(inRange(v, '0', '9')) << lane;
         masks.nonZeroDigit |= bits(inRange(v, '1', '9')) << lane;
@@ -41,7 +42,7 @@ void classifyBlock(const unsigned char *block, ByteMasks &masks)
         masks.wideLead |= bits(wideLead) << lane;
         masks.gapAscii |=
             bits(vorrq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8(' ')), vceqq_u8(v, vdupq_n_u8('\t'))),
-                          vceqq_u8(v, vdupq_n_u8('-'))))
+                          vorrq_u8(vceqq_u8(v, vdupq_n_u8('-')), vceqq_u8(v, vdupq_n_u8('.')))))
             << lane;
         masks.gapLead |=
             bits(vorrq_u8(vorrq_u8(vceqq_u8(v, vdupq_n_u8(0xC2)), vceqq_u8(v, vdupq_n_u8(0xE2))),

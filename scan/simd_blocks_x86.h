@@ -11,8 +11,8 @@
 // The constants, a row of 64 bytes each, read from memory where they are used: for want of
 // registers the compiler would otherwise make each anew from a general register at each use,
 // three instructions where a read folded into the instruction costs none.
-constexpr unsigned char kConstantBytes[] = {0x20, 'e',  's',  '0',  1,    9,    8,
-                                            ' ',  '\t', '-',  '\n', '\r', 0xFE, 0xC0,
+constexpr unsigned char kConstantBytes[] = {0x20, 'e',  's',  'o',  '.',  '0',  1,    9,
+                                            8,    ' ',  '\t', '-',  '\n', '\r', 0xFE, 0xC0,
                                             0xE0, 0xED, 0xCF, 0x85, 0xEF, 0xC2, 0xE2};
 constexpr std::size_t kConstants = sizeof kConstantBytes;
 struct Constants
@@ -52,15 +52,16 @@ static inline void classifyLanes(const unsigned char *p, unsigned shift, ByteMas
 {
     const Vector v = load(p);
     const std::uint64_t nonAscii = topBits(v);
-    // ASCII: digits, the prefix letters E and S (the last of INS) in either case, blanks and
-    // dashes, line breaks.
+    // ASCII: digits, the prefix letters E and S (the last of INS) in either case, and the O of
+    // "INS No.", blanks and dashes and the dot after No, line breaks.
     const Vector folded = orBits(v, splat<0x20>(k));
-    Mask prefixEnd = orMask(equal(folded, splat<'e'>(k)), equal(folded, splat<'s'>(k)));
+    Mask prefixEnd = orMask(orMask(equal(folded, splat<'e'>(k)), equal(folded, splat<'s'>(k))),
+                            equal(folded, splat<'o'>(k)));
     const Vector fromZero = subtract(v, splat<'0'>(k));
     masks.digit |= bits(below<9>(fromZero, k)) << shift;
     masks.nonZeroDigit |= bits(below<8>(subtract(fromZero, splat<1>(k)), k)) << shift;
     masks.gapAscii |= bits(orMask(orMask(equal(v, splat<' '>(k)), equal(v, splat<'\t'>(k))),
-                                  equal(v, splat<'-'>(k))))
+                                  orMask(equal(v, splat<'-'>(k)), equal(v, splat<'.'>(k)))))
                       << shift;
     masks.lineFeed |= bits(equal(v, splat<'\n'>(k))) << shift;
     masks.carriageReturn |= bits(equal(v, splat<'\r'>(k))) << shift;

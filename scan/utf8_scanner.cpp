@@ -26,7 +26,8 @@ constexpr std::size_t kKeptBehind = 4 * (kBehind + kLeadIn) + 4;
 
 bool isPrefixEnd(unsigned char b)
 {
-    return (b | 0x20) == 'e' || (b | 0x20) == 's' || (b & 0xDF) == 0x95 || (b & 0xDF) == 0x85;
+    return (b | 0x20) == 'e' || (b | 0x20) == 's' || (b | 0x20) == 'o' || (b & 0xDF) == 0x95 ||
+           (b & 0xDF) == 0x85;
 }
 
 constexpr std::uint64_t below(unsigned k)
@@ -87,7 +88,7 @@ inline __attribute__((always_inline)) std::size_t Utf8Scanner::classifyBlocks(st
             carryBefore = true;
             break;
         }
-        if (!(b == ' ' || b == '\t' || b == '-' || b == '\r' || b == '\n' || b >= 0x80))
+        if (!(b == ' ' || b == '\t' || b == '-' || b == '.' || b == '\r' || b == '\n' || b >= 0x80))
             break;
     }
     std::uint64_t gapLeadBefore = 0;
@@ -355,6 +356,15 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
     while (k > last - 4 && offsetOf(k) != SIZE_MAX &&
            (IsBlank(local[k]) || IsDash(local[k]) || IsLineBreak(local[k])))
         --k;
+    // "INS No. 330": past "No" or "No." and one or two blanks.
+    if (const std::size_t o = local[k] == U'.' ? k - 1 : k;
+        (local[o] | 0x20) == U'o' && (local[o - 1] | 0x20) == U'n') {
+        std::size_t b = o - 2;
+        while (b > o - 4 && IsBlank(local[b]))
+            --b;
+        if (b < o - 2)
+            k = b;
+    }
     std::size_t i = k;
     if ((local[k] | 0x20) == U's' && (local[k - 1] | 0x20) == U'n' && (local[k - 2] | 0x20) == U'i')
         i = k - 2;
@@ -363,12 +373,13 @@ bool Utf8Scanner::confirmAround(std::size_t at, std::size_t stop, bool end, std:
     if (offsetOf(i) == SIZE_MAX || bufferBase_ + offsetOf(i) < taken_)
         return true;
     // Behind the prefix the rules read one or two code points, and the word before only when
-    // a blank or a line break stands between ("vitamin E"): the rest stays undecoded.
+    // a blank, a line break or a colon stands between ("vitamin E", "Lot: E"): the rest stays
+    // undecoded.
     if (i - 2 < decoded) {
         decodeBack(decoded, i - 2);
         decoded = i - 2;
     }
-    if (IsBlank(local[i - 1]) || IsLineBreak(local[i - 1]))
+    if (IsBlank(local[i - 1]) || IsLineBreak(local[i - 1]) || local[i - 1] == U':')
         decodeBack(decoded, 0);
 
     // Forwards, as far as most mentions are decided; the whole reach when that is not enough.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The scanner: which texts are mentions and what they name, the encodings the bytes come in,
 // and that bytes arriving in pieces of any size give the same mentions as one piece.
+#include "byte_rules.h"
 #include "charsets.h"
 #include "decoder.h"
 #include "rules.h"
@@ -39,7 +40,7 @@ std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
                            std::unique_ptr<Converter> forced = nullptr,
                            std::string *encoding = nullptr,
                            std::vector<std::uint64_t> *byteColumns = nullptr,
-                           bool codePoints = false)
+                           bool decodeWhole = false)
 {
     std::vector<Hit> hits;
     TextScanner scanner(
@@ -49,7 +50,7 @@ std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
                 byteColumns->push_back(m.byteColumn);
         },
         std::move(forced));
-    if (codePoints)
+    if (decodeWhole)
         scanner.decodeEverything();
     if (piece == 0)
         piece = bytes.size() + 1;
@@ -61,10 +62,10 @@ std::vector<Hit> scanBytes(std::string_view bytes, std::size_t piece = 0,
     return hits;
 }
 
-std::vector<std::string> codesIn(std::string_view utf8)
+std::vector<std::string> codesIn(std::string_view utf8, bool decodeWhole = false)
 {
     std::vector<std::string> codes;
-    for (const Hit &hit : scanBytes(utf8, 0, MakeUtf8Converter()))
+    for (const Hit &hit : scanBytes(utf8, 0, MakeUtf8Converter(), nullptr, nullptr, decodeWhole))
         codes.push_back(hit.code + "=" + hit.text);
     return codes;
 }
@@ -84,11 +85,26 @@ class MentionForms : public ::testing::TestWithParam<Form>
 
 TEST_P(MentionForms, FindsExactlyTheseMentions)
 {
-    EXPECT_EQ(codesIn(GetParam().text), GetParam().found) << GetParam().text;
-    // Amid long runs without digits, where the scanner skips ahead to the next digit.
-    const std::string filler(40, ' ');
-    EXPECT_EQ(codesIn(filler + "x, " + GetParam().text + " ," + filler), GetParam().found)
-        << GetParam().text;
+    // Decided on the bytes where they can be, by the rules on code points around each candidate
+    // the bytes hold, and on the text decoded whole.
+    const struct
+    {
+        bool onBytes;
+        bool decodeWhole;
+        const char *name;
+    } readings[] = {
+        {true, false, ""}, {false, false, " (on code points)"}, {false, true, " (decoded whole)"}};
+    for (const auto &reading : readings) {
+        SetConfirmsOnBytes(reading.onBytes);
+        EXPECT_EQ(codesIn(GetParam().text, reading.decodeWhole), GetParam().found)
+            << GetParam().text << reading.name;
+        // Amid long runs without digits, where the scanner skips ahead to the next digit.
+        const std::string filler(40, ' ');
+        EXPECT_EQ(codesIn(filler + "x, " + GetParam().text + " ," + filler, reading.decodeWhole),
+                  GetParam().found)
+            << GetParam().text << reading.name;
+    }
+    SetConfirmsOnBytes(true);
 }
 
 const Form kForms[] = {
@@ -147,6 +163,23 @@ const Form kForms[] = {
     {"not_in_catalogue", "E1442 E1200 E1422", {"?1442=E1442", "?1200=E1200", "?1422=E1422"}},
     {"long_word_before", "Multivitaminsäfte E 330", {"330=E 330"}},
     {"slash_between_codes", "Е471/Е472", {"471=Е471", "472=Е472"}},
+    {"hair_space", "E\u200A330", {"330=E\u200A330"}},
+    {"roman_without_brackets",
+     "E500ii, E503ii, E322iii, E322iv",
+     {"500=E500ii", "503=E503ii", "322=E322iii", "322=E322iv"}},
+    {"roman_in_cyrillic_i", "Е500іі (Е322(і))", {"500=Е500іі", "322=Е322(і)"}},
+    {"letter_a_blank_apart",
+     "E 160 d, (E 924 b) Е 160 д",
+     {"160d=E 160 d", "924b=E 924 b", "160d=Е 160 д"}},
+    {"lone_word_a_blank_apart",
+     "E 330 and E 330 a lot, Е 330 а также E 160 a, E 160 dd",
+     {"330=E 330", "330=E 330", "330=Е 330", "160=E 160", "160=E 160"}},
+    {"full_width_letter_after",
+     "E160\uFF3A E160\uFF5A (E160\uFF24)",
+     {"160=E160\uFF3A", "160=E160\uFF5A", "160d=E160\uFF24"}},
+    {"ins_number",
+     "INS No. 330, INS No 415, (ins no.211) INS  No. -  330",
+     {"330=INS No. 330", "415=INS No 415", "211=ins no.211", "330=INS  No. -  330"}},
     // Near misses.
     {"gap_too_long", "E     330 E -  - 330", {}},
     {"gap_too_long_with_crlf", "E   \r\n330", {}},
@@ -154,6 +187,26 @@ const Form kForms[] = {
     {"vitamin_latin", "Vitamin E 400 IU, vitamine E 120", {}},
     {"vitamin_cyrillic", "Витамин Е 100 мг, витамина Е\n120, вітамін Е 200", {}},
     {"units_after", "E 400 IU, Е 100 мг, E 120  mg, Е 300 %, E 250 kcal", {}},
+    {"unit_after_two_blanks", "Масса нетто: е 500  г (e 500  g)", {}},
+    {"kilojoules", "Energie: e 250 kJ (e 250 kJ)", {}},
+    {"international_units",
+     "E 400 UI (E 400 IE) E 400 I.E., (E 400 j.m.) E 400 m.j. Е 400 МО, Е 100 ЕД",
+     {}},
+    {"vitamin_more_languages", "witamina E 400, vitamín E 120, VITAMÍN E 120", {}},
+    {"vitamins_on_labels",
+     "witamina E 400 j.m., vitamín E 400 m.j., Vitamine: A 800 µg, E 400 I.E., vitamines A, "
+     "D, E 400 UI, вітаміни: A, D, Е 400 МО",
+     {}},
+    {"lot_numbers",
+     "Lot E1803, Lote: E-2611. LOT: E 1803 24, партия Е-1803, Lot:E1803 (lotto E1803) batch "
+     "E1803 Charge: E1803 partia E1803, nr partii E1803, номер партии Е1803 партія Е1803 "
+     "партії Е1803 партида Е1803, партида:  Е -  1803, партида:Е -  1803",
+     {}},
+    {"lot_word_whole", "Slot E330, pilot: E211, lots E102", {"330=E330", "211=E211", "102=E102"}},
+    {"ins_number_near_misses",
+     "INS Nov 330, INS Nos. 330, INSNo.330, INSNo\u00A0415, INS   No 330, No. 330",
+     {}},
+    {"at_sign_after", "E\n330@mail.ru <e330@mail.ru>", {}},
     {"address", "info@e330.ru www.e102.com e330_x e211.ru", {}},
     {"cyrillic_letter_not_read", "Е330ф Е330г", {}},
     {"two_dashes", "E--330 E-\u2013330", {}},

@@ -107,21 +107,44 @@ bool in(std::wstring_view set, char32_t c)
     return set.find(static_cast<wchar_t>(c)) != std::wstring_view::npos;
 }
 
-// Prefix, gap of four at most, three or four digits, a letter, a numeral: the spelling alone.
+// Prefix (INS perhaps with "No." after), gap of four at most, three or four digits: the
+// spelling alone; what follows the digits is read by hand.
 const std::wregex &spelling()
 {
     // kDashes starts with '-', which in a class must be escaped.
-    static const std::wregex expression(
-        std::wstring(L"(?:[EeЕеＥｅ]|[Ii][Nn][Ss])([") + std::wstring(kBlanks) + L"\\" +
-        std::wstring(kDashes) +
-        L"\r\n]{0,4})([0-9０-９]{3,4})(?![0-9０-９])([A-Za-zＡ-Ｚａ-ｚАаСсДдЕе]?)"
-        L"(\\((?:iii|ii|iv|i|v)\\))?");
+    static const std::wregex expression(std::wstring(L"(?:[EeЕеＥｅ]|[Ii][Nn][Ss](?:[") +
+                                        std::wstring(kBlanks) + L"]{1,2}[Nn][Oo]\\.?)?)([" +
+                                        std::wstring(kBlanks) + L"\\" + std::wstring(kDashes) +
+                                        L"\r\n]{0,4})([0-9０-９]{3,4})(?![0-9０-９])");
     return expression;
+}
+
+// The Latin letter a suffix letter reads as, 0 for none.
+char suffixOf(char32_t c)
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'))
+        return static_cast<char>(c | 0x20);
+    if (c >= U'Ａ' && c <= U'Ｚ')
+        return static_cast<char>('a' + (c - U'Ａ'));
+    if (c >= U'ａ' && c <= U'ｚ')
+        return static_cast<char>('a' + (c - U'ａ'));
+    for (const auto &[cyrillic, latin] : {std::pair{U'а', 'a'},
+                                          {U'А', 'a'},
+                                          {U'с', 'c'},
+                                          {U'С', 'c'},
+                                          {U'д', 'd'},
+                                          {U'Д', 'd'},
+                                          {U'е', 'e'},
+                                          {U'Е', 'e'}})
+        if (c == cyrillic)
+            return latin;
+    return 0;
 }
 
 char32_t lowered(char32_t c)
 {
-    if ((c >= U'A' && c <= U'Z') || (c >= U'А' && c <= U'Я'))
+    if ((c >= U'A' && c <= U'Z') || (c >= U'А' && c <= U'Я') ||
+        (c >= U'À' && c <= U'Þ' && c != U'×'))
         return c + 32;
     if (c >= U'Ѐ' && c <= U'Џ')
         return c + 80;
@@ -159,19 +182,29 @@ struct SlowText
             return true;
         const std::u32string word = wordAt(p, 5);
         for (const char32_t *unit :
-             {U"iu", U"ме", U"mg", U"мг", U"mcg", U"мкг", U"µg", U"μg", U"g", U"г", U"kg", U"кг",
-              U"ml", U"мл", U"kcal", U"ккал", U"kj", U"кдж"})
+             {U"iu", U"ме", U"mg", U"мг",   U"mcg",  U"мкг", U"µg",  U"μg", U"g",  U"г",  U"kg",
+              U"кг", U"ml", U"мл", U"kcal", U"ккал", U"kj",  U"кдж", U"ui", U"ie", U"мо", U"ед"})
             if (word == unit)
                 return true;
-        return false;
+        // Two letters with a dot between: I.E., j.m., m.j.
+        if (word.size() != 1 || at(p + 1) != U'.' || !IsLetterOrDigit(at(p + 2)) ||
+            IsLetterOrDigit(at(p + 3)))
+            return false;
+        const std::u32string dotted = word + U'.' + lowered(at(p + 2));
+        return dotted == U"i.e" || dotted == U"j.m" || dotted == U"m.j";
     }
 
-    bool vitaminBefore(std::size_t start) const
+    // A vitamin's name a blank or line break before (no colon), or a lot's (a colon allowed).
+    bool quantityBefore(std::size_t start) const
     {
         std::size_t p = start;
+        bool colon = false;
         while (start - p < 3 && p > 0 &&
-               (in(kBlanks, text[p - 1]) || text[p - 1] == U'\n' || text[p - 1] == U'\r'))
+               (in(kBlanks, text[p - 1]) || text[p - 1] == U'\n' || text[p - 1] == U'\r' ||
+                text[p - 1] == U':')) {
+            colon = colon || text[p - 1] == U':';
             --p;
+        }
         if (p == start)
             return false;
         std::size_t first = p;
@@ -180,10 +213,35 @@ struct SlowText
         if (p - first == 0 || p - first >= 12)
             return false;
         const std::u32string word = wordAt(first, 12);
-        for (const std::u32string_view stem : {U"vitamin", U"витамин", U"вітамін", U"дәрумен"})
-            if (word.starts_with(stem))
+        for (const std::u32string_view stem :
+             {U"vitamin", U"witamin", U"vitamín", U"витамин", U"вітамін", U"дәрумен"})
+            if (!colon && word.starts_with(stem))
+                return true;
+        for (const std::u32string_view lot :
+             {U"lot", U"lote", U"lotto", U"batch", U"charge", U"partia", U"partii", U"партия",
+              U"партии", U"партія", U"партії", U"партида"})
+            if (word == lot)
                 return true;
         return false;
+    }
+
+    // The length of the Roman numeral at p, 0 for none: in brackets i to v, without ii, iii,
+    // iv; і stands for i.
+    std::size_t numeralAt(std::size_t p, bool bracketed) const
+    {
+        const std::size_t from = p + (bracketed ? 1 : 0);
+        if (bracketed && at(p) != U'(')
+            return 0;
+        std::string read;
+        while (read.size() < 4 &&
+               (at(from + read.size()) == U'i' || at(from + read.size()) == U'і' ||
+                at(from + read.size()) == U'v'))
+            read += at(from + read.size()) == U'v' ? 'v' : 'i';
+        if (bracketed && at(from + read.size()) != U')')
+            return 0;
+        const bool known = read == "ii" || read == "iii" || read == "iv" ||
+                           (bracketed && (read == "i" || read == "v"));
+        return known ? read.size() + (bracketed ? 2 : 0) : 0;
     }
 
     bool freeBefore(std::size_t start) const
@@ -198,7 +256,7 @@ struct SlowText
     // The length of the mention at `start`, 0 for none, and the code it names ("" for none).
     std::size_t mentionAt(std::size_t start, std::string &code) const
     {
-        if (!freeBefore(start) || vitaminBefore(start))
+        if (!freeBefore(start) || quantityBefore(start))
             return 0;
         std::wstring wide;
         for (std::size_t k = start; k < std::min(text.size(), start + 24); ++k)
@@ -217,33 +275,34 @@ struct SlowText
         const std::wstring digits = parts[2].str();
         if (dashes > 1 || breaks > 1 || digits[0] == L'0' || digits[0] == L'０')
             return 0;
-        std::size_t length = static_cast<std::size_t>(parts.length(0));
-        if (parts[4].matched && joins(start + length))
-            length -= static_cast<std::size_t>(parts.length(4)); // the numeral is dropped
-        if (joins(start + length) || unitAfter(start + length))
-            return 0;
         unsigned number = 0;
         for (const wchar_t d : digits)
             number = number * 10 + static_cast<unsigned>(d >= L'０' ? d - L'０' : d - L'0');
-        std::string letter;
-        if (parts[3].matched && parts.length(3) == 1) {
-            const wchar_t c = parts[3].str()[0];
-            if (c >= L'Ａ' && c <= L'Ｚ')
-                letter = static_cast<char>('a' + (c - L'Ａ'));
-            else if (c >= L'ａ' && c <= L'ｚ')
-                letter = static_cast<char>('a' + (c - L'ａ'));
-            else if (c == L'А' || c == L'а')
-                letter = "a";
-            else if (c == L'С' || c == L'с')
-                letter = "c";
-            else if (c == L'Д' || c == L'д')
-                letter = "d";
-            else if (c == L'Е' || c == L'е')
-                letter = "e";
-            else
-                letter = static_cast<char>(c | 0x20);
-        }
         const std::string plain = std::to_string(number);
+        std::size_t length = static_cast<std::size_t>(parts.length(0));
+        std::string letter;
+        const std::size_t bare = numeralAt(start + length, false);
+        if (bare && !joins(start + length + bare)) {
+            length += bare;
+        } else {
+            if (const char c = suffixOf(at(start + length))) {
+                letter = c;
+                ++length;
+            } else if (in(kBlanks, at(start + length))) {
+                // A letter a blank apart, alone, of a lettered code the catalogue has.
+                const char apart = suffixOf(at(start + length + 1));
+                if (apart && !joins(start + length + 2) &&
+                    FindRecord(plain + std::string(1, apart))) {
+                    letter = apart;
+                    length += 2;
+                }
+            }
+            const std::size_t numeral = numeralAt(start + length, true);
+            if (numeral && !joins(start + length + numeral))
+                length += numeral;
+        }
+        if (joins(start + length) || unitAfter(start + length))
+            return 0;
         code = !letter.empty() && FindRecord(plain + letter)
                    ? plain + letter
                    : (FindRecord(plain) ? plain : "?" + plain + letter);
