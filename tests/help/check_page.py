@@ -6,11 +6,13 @@
 
 Every element closed in the order it was opened; the HTML5 doctype, a language, a charset and a
 viewport; nothing loaded from the network; one table whose rows are the catalogue's codes in
-catalogue order, each with the lines of `korvena-cli show --brief` as its report and the source
-named where the facts are; the source and its licence at the foot.
+catalogue order, each with the lines of `korvena-cli show --brief` as its report, its function
+and vegan as `korvena-cli show` prints them in Russian and in English, and the source named
+where the facts are; the source and its licence at the foot.
 """
 
 import html.parser
+import os
 import re
 import subprocess
 import sys
@@ -37,6 +39,7 @@ class Page(html.parser.HTMLParser):
         self.links = []
         self._cell = None
         self._line = None
+        self._spans = []  # the language of each open span, None where it names none
         self._in_style = False
         self._in_footer = 0
 
@@ -67,10 +70,16 @@ class Page(html.parser.HTMLParser):
         if tag == "tr" and "tbody" in self.open:
             self.rows.append([])
         if tag == "td" and "tbody" in self.open and self.rows:
-            self._cell = {"text": "", "lines": []}
+            self._cell = {"text": "", "lines": [], "ru": [], "en": []}
             self.rows[-1].append(self._cell)
         if tag == "span" and attributes.get("class") == "line" and self._cell is not None:
             self._line = ""
+        if tag == "span":
+            # Each span of a language in a cell is one value, the spans inside it part of it.
+            language = attributes.get("lang")
+            if self._cell is not None and language in ("ru", "en") and not any(self._spans):
+                self._cell[language].append("")
+            self._spans.append(language)
         if tag not in VOID:
             self.open.append(tag)
 
@@ -97,6 +106,8 @@ class Page(html.parser.HTMLParser):
             self._in_footer -= 1
         if tag == "td":
             self._cell = None
+        if tag == "span":
+            self._spans.pop()
         if tag == "span" and self._line is not None:
             self._cell["lines"].append(self._line)
             self._line = None
@@ -108,6 +119,9 @@ class Page(html.parser.HTMLParser):
             self.footer.append(data)
         if self._cell is not None:
             self._cell["text"] += data
+            language = next((lang for lang in reversed(self._spans) if lang), None)
+            if language in ("ru", "en"):
+                self._cell[language][-1] += data
         if self._line is not None:
             self._line += data
 
@@ -160,6 +174,23 @@ def main():
         named = bool(row) and row[-1]["text"] == SOURCE
         if named != (code in with_facts):
             faults.append(f"E-{code}: source cell {row[-1]['text'] if row else None!r}")
+
+    # The function and vegan cells: what show prints under those labels, in Russian and English.
+    facts = {}
+    for language, labels in (("en", ("Function", "Vegan")), ("ru", ("Назначение", "Для веганов"))):
+        shown_facts = subprocess.run([program, "show", *codes], capture_output=True, check=True,
+                                     encoding="utf-8",
+                                     env={**os.environ, "LC_ALL": "C.UTF-8", "LANGUAGE": language})
+        for code, block in zip(codes, shown_facts.stdout.split("\n\n")):
+            values = dict(line.split(": ", 1) for line in block.split("\n")[3:] if ": " in line)
+            facts[code, language] = [values.get(label, "") for label in labels]
+    for code, row in zip(codes, page.rows):
+        for language in ("ru", "en"):
+            cells = [(row[i][language] or [row[i]["text"]])[0] if len(row) > i else None
+                     for i in (3, 5)]
+            if cells != facts[code, language]:
+                faults.append(f"E-{code}: function and vegan {cells} where show prints "
+                              f"{facts[code, language]} ({language})")
 
     footer = " ".join(page.footer)
     if SOURCE not in footer or not any("opendatacommons.org/licenses/odbl" in link
