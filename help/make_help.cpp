@@ -132,18 +132,18 @@ std::string NamesCell(const AdditiveFacts &facts)
 
 std::string EfsaCell(const AdditiveFacts &facts, const FactLines &ru, const FactLines &en)
 {
+    // The evaluation's title, linked to the opinion where there is one; then the ADI and the risk.
     const EfsaEvaluation &efsa = facts.efsa;
-    if (efsa.title.empty())
-        return "";
-    std::string cell = efsa.date.empty() ? "" : Escaped(efsa.date) + ": ";
+    const std::string title = Escaped(efsa.title.empty() ? efsa.url : efsa.title);
+    std::string cell = efsa.date.empty() || title.empty() ? "" : Escaped(efsa.date) + ": ";
     if (efsa.url.empty())
-        cell += Escaped(efsa.title);
+        cell += title;
     else
-        cell += "<a href=\"" + Escaped(efsa.url) + "\">" + Escaped(efsa.title) + "</a>";
+        cell += "<a href=\"" + Escaped(efsa.url) + "\">" + title + "</a>";
     for (const char *label : {"Acceptable daily intake:", "Risk of intake above the ADI:"}) {
         const std::string line = Labelled(ru, en, label);
         if (!line.empty())
-            cell += "<br>" + line;
+            cell += (cell.empty() ? "" : "<br>") + line;
     }
     return cell;
 }
