@@ -11,7 +11,6 @@
 #include "formats.h"
 #include "messages.h"
 
-#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
