@@ -34,6 +34,9 @@ apt-get install --simulate "$window" "$cli" | grep -E '^(Inst|Conf) korvena'
 
 dpkg-deb -x "$window" "$work/root"
 dpkg-deb -x "$cli" "$work/root"
+# The help page the window's Help notice names, where Debian keeps the program's documentation.
+cmp "$build/Help.html" "$work/root/usr/share/doc/korvena/Help.html" ||
+    { echo "korvena has not the help page in /usr/share/doc/korvena"; exit 1; }
 
 # korvena-cli from the package: a code, and a label in Windows-1251 on standard input.
 program="$work/root/usr/bin/korvena-cli"
