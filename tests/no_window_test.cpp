@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
@@ -79,10 +80,15 @@ private slots:
         QFETCH(QString, reason);
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
         QStringList command = {QStringLiteral(KORVENA_PROGRAM), QStringLiteral("--anything")};
+        // xvfb-run keeps its key in a file of ours, so its exit status is the program's alone
+        // (it fails with 5 when its own folder of the key cannot be removed).
+        QTemporaryDir keys;
+        QVERIFY(keys.isValid());
         if (ownServer) {
-            command = QStringList{QStringLiteral("xvfb-run"), QStringLiteral("-a"),
-                                  QStringLiteral("env")} +
-                      environment + command;
+            command =
+                QStringList{QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-f"),
+                            keys.filePath(QStringLiteral("key")), QStringLiteral("env")} +
+                environment + command;
         } else {
             for (const QString &setting : environment) {
                 const QString name = setting.section(QLatin1Char('='), 0, 0);
