@@ -300,11 +300,11 @@ FoundText ScanBytes(std::vector<unsigned char> bytes, const std::string &name,
 }
 
 PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t size_,
-                       std::uint64_t pieceBytes_, Units units_)
+                       std::uint64_t pieceBytes_, Units units_, std::uint64_t farthestSearch_)
     : stream(stream_), start(start_), size(size_), pieceBytes(pieceBytes_),
       pieces(size_ == 0 ? 1 : (size_ + pieceBytes_ - 1) / pieceBytes_), units(units_),
-      after_(static_cast<std::size_t>(pieces)), places_(static_cast<std::size_t>(pieces) + 1),
-      counted_(static_cast<std::size_t>(pieces))
+      farthestSearch(farthestSearch_), after_(static_cast<std::size_t>(pieces)),
+      places_(static_cast<std::size_t>(pieces) + 1), counted_(static_cast<std::size_t>(pieces))
 {}
 
 void PiecedFile::cancel()
@@ -380,11 +380,16 @@ std::uint64_t PiecedFile::splitPoint(std::uint64_t boundary, int &error)
     // the first.
     searching_ = true;
     const auto next = points_.upper_bound(boundary);
-    const std::uint64_t until = next == points_.end() ? size : next->first * pieceBytes;
+    const std::uint64_t known = next == points_.end() ? size : next->first * pieceBytes;
+    // With nothing known after it, the search reads no further than farthestSearch.
+    const bool bounded = next == points_.end() && known - at > farthestSearch;
+    const std::uint64_t until = bounded ? at + farthestSearch : known;
     held.unlock();
     std::uint64_t point = searchFrom(at, until, error);
     held.lock();
-    if (next != points_.end() && point == until)
+    if (bounded && point == until)
+        point = size; // no split point near: the piece before takes the rest
+    else if (next != points_.end() && point == until)
         point = next->second;
     // Every boundary up to the point has none before it: the point is theirs too.
     points_.emplace(boundary, point);

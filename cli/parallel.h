@@ -83,15 +83,21 @@ enum class Units
     Utf16BE,
 };
 
+// A search for a split point that has read this far without one hands the rest of the text to
+// one piece: a few milliseconds of reading, against the scan of the whole.
+inline constexpr std::uint64_t kFarthestSplitSearch = 8 * 1024 * 1024;
+
 // A file read in pieces: the stream all pieces read with ReadAt, where the text starts and how
 // long it is, and the lines of each piece, which number the lines of the pieces after it.
 class PiecedFile
 {
 public:
     // `pieceBytes`: the nominal length of a piece; each starts at the first split point from
-    // a multiple of it.
+    // a multiple of it. `farthestSearch`: how far a search for the first split point reads
+    // before it gives the rest of the text to one piece, so that a text with no split point
+    // near is read once more by that much at most, not to its end.
     PiecedFile(std::FILE *stream, std::uint64_t start, std::uint64_t size, std::uint64_t pieceBytes,
-               Units units = Units::Bytes);
+               Units units = Units::Bytes, std::uint64_t farthestSearch = kFarthestSplitSearch);
 
     std::FILE *const stream;
     const std::uint64_t start;
@@ -99,6 +105,7 @@ public:
     const std::uint64_t pieceBytes;
     const std::uint64_t pieces; // how many
     const Units units;
+    const std::uint64_t farthestSearch;
 
     // The workers give up the file's pieces.
     void cancel();
@@ -109,8 +116,9 @@ public:
     // Pieces are begun in order, so those before are under way.
     scan::PiecePlace placeOf(std::uint64_t piece);
     // Where the pieces meet: the first split point at or after boundary * pieceBytes, or the
-    // size (`error` set from a read that failed). One search runs at a time, and it stops where
-    // a boundary after it is known, so that each byte is searched once, however far apart the
+    // size (`error` set from a read that failed; or none within farthestSearch of it while no
+    // later boundary is known: the rest is one piece). One search runs at a time, and it stops
+    // where a boundary after it is known, so that each byte is searched once, however far apart the
     // split points are: a search that finds none tells every boundary it passed.
     std::uint64_t splitPoint(std::uint64_t boundary, int &error);
     // The bytes read in searching for split points so far.

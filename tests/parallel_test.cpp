@@ -151,6 +151,28 @@ TEST(Pieces, EachByteIsSearchedForASplitPointOnce)
     }
 }
 
+TEST(Pieces, NoSplitPointNearGivesTheRestToOnePiece)
+{
+    // A long stretch with no split point after a first few lines: read once more by about the
+    // bound at most, and still the mentions of the whole, however many threads ask.
+    const std::string text = "Состав: вода, Е330\nмука, E211\n" +
+                             repeated(repeated("сахар;соль.", 1000) + " (E330);", 3 << 20) +
+                             "\nмука, E102\n";
+    const File file(text);
+    ASSERT_NE(file.stream, nullptr);
+    const std::vector<std::string> whole = scanWhole(text);
+    constexpr std::uint64_t kBound = 64 * 1024;
+    for (const unsigned threads : {1u, 4u}) {
+        PiecedFile pieced(file.stream, 0, text.size(), kPiece, Units::Bytes, kBound);
+        int error = 0;
+        EXPECT_EQ(scanInPieces(pieced, threads, error), whole);
+        EXPECT_EQ(error, 0);
+        // The windows double as they go: the last may pass the bound by as much again.
+        EXPECT_LE(pieced.searchedBytes(), 2 * kBound + 2 * kPiece) << threads << " threads";
+        EXPECT_EQ(pieced.splitPoint(2, error), text.size());
+    }
+}
+
 TEST(Pieces, TheFirstSplitPointIsFound)
 {
     // Far from the start, where whole blocks are passed at once, and near it; every start.
