@@ -4,6 +4,7 @@
 #include "console.h"
 #include "input.h"
 #include "pictures.h"
+#include "simd_blocks.h"
 #include "split.h"
 #include "utf8.h"
 
@@ -134,7 +135,16 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
     reading = &scanner;
     std::vector<unsigned char> buffer(kReadBytes);
     bool crBefore = false; // a piece starts after a line feed or a comma
+    // Where the text after the piece stands is asked only where another piece follows.
+    const bool followed = end < file.size;
     char16_t unitBefore = 0;
+    // Once more mentions came than a piece keeps, the piece is scanned again as it is printed:
+    // the rest is no longer scanned here, only read for its place and, in UTF-8, checked to be
+    // UTF-8 still, as the scan would have read it (a line in another charset makes the text be
+    // read again from its start).
+    bool scanning = true;
+    bool stillUtf8 = true;
+    std::vector<unsigned char> checking; // the bytes not yet checked, a character's start first
     for (std::uint64_t at = start; at < end && !file.cancelled();) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, end - at));
         const long long got = ReadAt(file.stream, file.start + at, buffer.data(), want);
@@ -146,9 +156,20 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
             break; // the file was cut short while read: what was there is scanned
 
         const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
-        scanner.feed(bytes);
+        if (scanning) {
+            scanner.feed(bytes);
+            scanning = found.complete;
+        } else if (!utf16 && stillUtf8) {
+            checking.insert(checking.end(), bytes.begin(), bytes.end());
+            const std::size_t whole = scan::ValidUtf8Length(checking);
+            stillUtf8 = checking.size() - whole < 4; // at most a character cut off at the end
+            checking.erase(checking.begin(), checking.begin() + static_cast<long>(whole));
+        }
+        if (!scanning && !followed && (utf16 || !stillUtf8))
+            break; // nothing after this piece needs its place, nor the rest its charset
         // A byte-order mark at the text's start is no character.
-        if (utf16) {
+        if (!followed) {
+        } else if (utf16) {
             const std::size_t mark = at == 0 ? 2 : 0;
             found.place.advance16(bytes.subspan(std::min(mark, bytes.size())), bigEndian,
                                   unitBefore);
@@ -165,8 +186,9 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
         }
         at += bytes.size();
     }
-    scanner.finish();
-    found.readAsTheText = scanner.charset() == charset;
+    if (scanning)
+        scanner.finish();
+    found.readAsTheText = scanner.charset() == charset && stillUtf8 && checking.empty();
 }
 
 } // namespace

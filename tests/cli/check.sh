@@ -468,6 +468,8 @@ jobs)
     cp1251=$'E\xd1\xee\xeb\xfc E330\n'
     printf '%s' "$cp1251$big$cp1251$line" >cp1251.txt
     printf '%s' "$big$cp1251$line" >cp1251-late.txt
+    # A piece of more mentions than a worker keeps, and a line in Windows-1251 after them.
+    { printf '%s' "$big"; printf 'сахар;E330;%.0s' {1..20000}; printf '\n%s' "$cp1251$line"; } >dense-late.txt
     tr '\n' ' ' <lf.txt >one-line.txt
     { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE lf.txt; printf 'E'; } >utf16le.txt
     { printf '\xfe\xff'; iconv -f UTF-8 -t UTF-16BE one-line.txt; } >utf16be.txt
@@ -483,11 +485,12 @@ jobs)
         cmp -s one.err four.err || fail "$*: -j 4 complains otherwise"
         [ "$one" = "$four" ] || fail "$*: exit code $four, not $one"
     }
-    for input in lf.txt mark.txt long.txt cp1251-late.txt one-line.txt dense.txt utf16le.txt utf16be.txt; do
+    for input in lf.txt mark.txt long.txt cp1251-late.txt one-line.txt dense.txt dense-late.txt \
+        utf16le.txt utf16be.txt; do
         same --format grep "$input"
     done
     for format in text codes json jsonl; do same --format "$format" -r tree; done
-    same --format jsonl mark.txt cp1251.txt utf16le.txt
+    same --format jsonl mark.txt cp1251.txt utf16le.txt dense-late.txt
     same --format codes lf.txt
     same -c -r tree
     same -l -r tree
