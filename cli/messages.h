@@ -14,6 +14,11 @@ namespace korvena::cli {
 // Chooses the message language from the user's locale. Called once, after StartUp.
 void InitMessages();
 
+// Chooses the message language by name, whatever the user's: "en" (the English texts
+// themselves) or "ru". False where that language's messages cannot be had. For programs that
+// write in both languages (the help page), not for korvena-cli.
+bool UseMessageLanguage(const char *language);
+
 // The message in the user's language, UTF-8; the English text itself when there is no
 // translation. The result lives until the program ends.
 const char *tr(const char *english);

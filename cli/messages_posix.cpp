@@ -5,8 +5,10 @@
 #include "messages.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <libintl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +45,14 @@ void InitMessages()
     // The C library's own messages (strerror) in UTF-8 too, not transliterated to the C
     // locale's ASCII.
     bind_textdomain_codeset("libc", "UTF-8");
+}
+
+bool UseMessageLanguage(const char *language)
+{
+    // gettext follows LANGUAGE under the C.UTF-8 locale, which every glibc has; setting the
+    // locale again makes it drop the texts of the language before.
+    setenv("LANGUAGE", language, 1);
+    return std::setlocale(LC_MESSAGES, "C.UTF-8") && std::string_view(tr("en")) == language;
 }
 
 const char *tr(const char *english)

@@ -39,21 +39,41 @@ const char *entry(std::uint32_t table, std::uint32_t index, std::size_t &length)
 
 } // namespace
 
-void InitMessages()
+namespace {
+
+// The Russian catalogue from the program's resource; false where it has none.
+bool loadRussian()
 {
-    if (PRIMARYLANGID(GetUserDefaultUILanguage()) != LANG_RUSSIAN)
-        return;
     HRSRC resource = FindResourceW(nullptr, L"KORVENA_CLI_RU", MAKEINTRESOURCEW(10)); // RT_RCDATA
     HGLOBAL loaded = resource ? LoadResource(nullptr, resource) : nullptr;
     const void *data = loaded ? LockResource(loaded) : nullptr;
     if (!data)
-        return;
+        return false;
     catalogue = static_cast<const unsigned char *>(data);
     catalogueSize = SizeofResource(nullptr, resource);
     if (word(0) != 0x950412DE) { // no catalogue msgfmt wrote
         catalogue = nullptr;
         catalogueSize = 0;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+void InitMessages()
+{
+    if (PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN)
+        loadRussian();
+}
+
+bool UseMessageLanguage(const char *language)
+{
+    catalogue = nullptr;
+    catalogueSize = 0;
+    if (std::strcmp(language, "ru") == 0)
+        return loadRussian() && std::strcmp(tr("en"), "ru") == 0;
+    return std::strcmp(language, "en") == 0;
 }
 
 const char *tr(const char *english)

@@ -70,15 +70,6 @@ FactLines FactsOf(const AdditiveRecord &record)
     return lines;
 }
 
-// The messages in one language of the catalogue korvena-cli carries ("en": the English texts
-// themselves). The C.UTF-8 locale is part of every glibc, and gettext follows LANGUAGE under it;
-// setting the locale again makes gettext drop the texts of the language before.
-bool UseLanguage(const char *language)
-{
-    setenv("LANGUAGE", language, 1);
-    return std::setlocale(LC_MESSAGES, "C.UTF-8") && std::string_view(cli::tr("en")) == language;
-}
-
 std::string Value(const FactLines &lines, const std::string &label)
 {
     const auto found = lines.find(label);
@@ -189,14 +180,14 @@ int main(int argc, char **argv)
     }
 
     cli::InitMessages();
-    if (!UseLanguage("en")) {
+    if (!cli::UseMessageLanguage("en")) {
         std::cerr << "make_help: no C.UTF-8 locale for the English messages\n";
         return 1;
     }
     std::vector<FactLines> english;
     for (const auto &record : CatalogueTable)
         english.push_back(FactsOf(record));
-    if (!UseLanguage("ru")) {
+    if (!cli::UseMessageLanguage("ru")) {
         std::cerr << "make_help: korvena-cli's Russian messages are not in share/locale\n";
         return 1;
     }

@@ -37,7 +37,10 @@ string(REPLACE "@CPACK_NSIS_BRANDING_TEXT_CODE@"
        "${nsis_template}")
 
 # The components by name and description, in the installer's language (windows-texts.nsh).
-set(CPACK_COMPONENTS_ALL window cli)
+set(CPACK_COMPONENTS_ALL window cli help)
+# The help page goes with either program, never asked about.
+set(CPACK_COMPONENT_HELP_HIDDEN ON)
+set(CPACK_COMPONENT_HELP_REQUIRED ON)
 set(CPACK_COMPONENT_WINDOW_DISPLAY_NAME "$(KorvenaWindowName)")
 set(CPACK_COMPONENT_WINDOW_DESCRIPTION "$(KorvenaWindowDescription)")
 set(CPACK_COMPONENT_CLI_DISPLAY_NAME "$(KorvenaCliName)")

@@ -32,6 +32,7 @@ zip=$(ls "$work"/korvena-*-win64.zip)
 check "a 64-bit installer" sh -c "file '$installer' | grep -q 'PE32+ executable (GUI) x86-64'"
 check "the zip holds both programs" sh -c \
     "unzip -l '$zip' | grep -q '/bin/korvena.exe' && unzip -l '$zip' | grep -q '/bin/korvena-cli.exe'"
+check "the zip holds the help page beside them" sh -c "unzip -l '$zip' | grep -q '/bin/Help.html'"
 
 entry='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvena'
 vendor='HKLM\Software\The Korvena project'
@@ -60,6 +61,8 @@ check "installed under Program Files" test -f "$root/bin/korvena.exe" -a -f "$ro
 check "the Start-menu entry" test -f "$menu/Korvena.lnk"
 check "the Uninstall entry, named for the program" test -f "$menu/Uninstall Korvena.lnk"
 check "the uninstaller" test -f "$root/Uninstall.exe"
+check "the help page in the programs' folder, as the build made it" \
+    cmp -s "$root/bin/Help.html" "$build/Help.html"
 "$wine" 'C:\Program Files\Korvena\bin\korvena-cli.exe' show 102 >"$work/show.txt" 2>&1 || true
 check "the installed korvena-cli answers" grep -q "Пищевая добавка E-102" "$work/show.txt"
 # The Add/Remove Programs entry: each value with its type as Windows reads it.
@@ -99,6 +102,7 @@ check "without the window: korvena-cli alone" \
     test ! -e "$root/bin/korvena.exe" -a -f "$root/bin/korvena-cli.exe"
 check "without the window: no Start-menu entry for it" test ! -e "$menu/Korvena.lnk"
 check "without the window: no DisplayIcon" test -z "$(value DisplayIcon)"
+check "without the window: the help page all the same" test -f "$root/bin/Help.html"
 uninstall 'C:\Program Files\Korvena'
 check "uninstalled again: no folder, no Start-menu folder" test ! -e "$root" -a ! -e "$menu"
 check "uninstalled again: no Add/Remove entry" no_key "$entry"
