@@ -529,11 +529,18 @@ private:
                  !mayBeUtf16(std::span(head).first(std::min<std::size_t>(head.size(), 4096))));
             if (pieces) {
                 const std::uint64_t count = file->pieces;
-                for (std::uint64_t piece = 0; piece < count; ++piece)
-                    queueText(name, standardInput ? nullptr : stream, file, piece, count,
-                              [this, file, piece, name] {
-                                  return ScanPiece(*file, piece, name, keeping_);
-                              });
+                for (std::uint64_t piece = 0; piece < count; ++piece) {
+                    // Once the text's end is known to come first, the last piece stands for
+                    // those left, which hold nothing.
+                    const bool empty = piece > 0 && file->startsAtEnd(piece);
+                    queueText(
+                        name, standardInput ? nullptr : stream, file, empty ? count - 1 : piece,
+                        count, empty ? std::function<FoundText()>() : [this, file, piece, name] {
+                            return ScanPiece(*file, piece, name, keeping_);
+                        });
+                    if (empty)
+                        break;
+                }
             } else {
                 queueText(name, standardInput ? nullptr : stream, file, 0, 0,
                           [this, file, name, head = std::move(head)]() mutable {

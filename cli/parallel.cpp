@@ -426,6 +426,13 @@ std::uint64_t PiecedFile::splitPoint(std::uint64_t boundary, int &error)
     return point;
 }
 
+bool PiecedFile::startsAtEnd(std::uint64_t piece)
+{
+    const std::lock_guard<std::mutex> held(lock_);
+    const auto known = points_.find(piece);
+    return known != points_.end() && known->second >= size;
+}
+
 scan::PiecePlace PiecedFile::placeOf(std::uint64_t piece)
 {
     std::unique_lock<std::mutex> held(lock_);

@@ -121,6 +121,9 @@ public:
     // where a boundary after it is known, so that each byte is searched once, however far apart the
     // split points are: a search that finds none tells every boundary it passed.
     std::uint64_t splitPoint(std::uint64_t boundary, int &error);
+    // Whether piece `piece` is known to start at the text's end (so it and those after it hold
+    // nothing), asked without waiting for a search.
+    bool startsAtEnd(std::uint64_t piece);
     // The bytes read in searching for split points so far.
     std::uint64_t searchedBytes() const { return searched_; }
 

@@ -468,6 +468,9 @@ jobs)
     cp1251=$'E\xd1\xee\xeb\xfc E330\n'
     printf '%s' "$cp1251$big$cp1251$line" >cp1251.txt
     printf '%s' "$big$cp1251$line" >cp1251-late.txt
+    # No split point after the first piece, in more pieces than wait their turn: the pieces
+    # after hold nothing.
+    yes 'сахар;E330;' | head -n 700000 | tr -d '\n' >no-cut.txt
     # A piece of more mentions than a worker keeps, and a line in Windows-1251 after them.
     { printf '%s' "$big"; printf 'сахар;E330;%.0s' {1..20000}; printf '\n%s' "$cp1251$line"; } >dense-late.txt
     tr '\n' ' ' <lf.txt >one-line.txt
@@ -493,6 +496,8 @@ jobs)
     same --format jsonl mark.txt cp1251.txt utf16le.txt dense-late.txt
     same --format codes lf.txt
     same -c -r tree
+    same -c no-cut.txt lf.txt
+    same --format codes no-cut.txt lf.txt
     same -l -r tree
     [ "$(wc -l <one.err)" = 1 ] || [ "$(id -u)" = 0 ] || fail "one file cannot be read: $(cat one.err)"
     # Standard input redirected from a file is a file too, read from where it stands.
