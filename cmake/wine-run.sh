@@ -33,4 +33,11 @@ mkdir -p "$(dirname "$prefix")"
         "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1 9>&- || true
     fi
 ) 9>"$prefix.lock"
-exec "$wine" "$@"
+# Now and then Wine ends at once, with a failure and no output, without having run the
+# program (seen once in some thousands of starts: a test over in 10 ms, where a program that
+# does nothing takes some 50). A start that ends that soon ran nothing, so it is made once more.
+started=$(date +%s%N)
+status=0
+"$wine" "$@" || status=$?
+[ "$status" -ne 0 ] && [ $(($(date +%s%N) - started)) -lt 20000000 ] && exec "$wine" "$@"
+exit "$status"
