@@ -2,7 +2,7 @@
 // One handling of a change of the entry text, on an in-memory list and memo: a hit on the first
 // record, a hit on the last, and a miss, which compares the text with all 693 codes. Besides the
 // time it reports the heap allocations one handling makes.
-#include "lookup.h"
+#include "lookup/lookup.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

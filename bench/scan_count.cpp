@@ -4,7 +4,7 @@
 // With --code-points, every charset is decoded whole and scanned as code points: the scan
 // before it worked on bytes, to compare with.
 // Usage: korvena_scan_count [--code-points] FILE
-#include "scanner.h"
+#include "scan/scanner.h"
 
 #include <cstdio>
 #include <string_view>

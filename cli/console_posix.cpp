@@ -2,7 +2,7 @@
 // The system on POSIX: arguments, file names and the output are bytes in the locale's charset.
 // Under a UTF-8 locale (or the C locale, which names no charset worth converting to) they pass
 // as they are; under an 8-bit one (ru_RU.CP1251, ru_RU.KOI8-R) they are converted with iconv.
-#include "console.h"
+#include "cli/console.h"
 
 #include <algorithm>
 #include <cerrno>

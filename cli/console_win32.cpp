@@ -3,7 +3,7 @@
 // back to the system as UTF-16. Output to a console is written as UTF-16 through the console
 // API, so Cyrillic shows right whatever the console's code page; output to a file or a pipe is
 // the UTF-8 bytes unchanged.
-#include "console.h"
+#include "cli/console.h"
 
 #include <bit>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "formats.h"
+#include "cli/formats.h"
 
-#include "facts.h"
-#include "messages.h"
+#include "cli/messages.h"
+#include "lookup/facts.h"
 
 #include <array>
 #include <cstring>

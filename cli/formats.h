@@ -6,7 +6,7 @@
 // and it holds each mention packed in fewer bytes than the JSON it will write for it.
 #pragma once
 
-#include "catalogue.h"
+#include "lookup/catalogue.h"
 
 #include <cstdint>
 #include <functional>

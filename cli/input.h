@@ -4,7 +4,7 @@
 // pipe's lines are scanned, and their mentions reported, as they come.
 #pragma once
 
-#include "scanner.h"
+#include "scan/scanner.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,17 +5,17 @@
 // in options.cpp, the output formats in formats.cpp, the system in console_<platform>.cpp; this
 // file runs the commands. A scan goes input by input (scanInput), each input's mentions going
 // to one printer as soon as the line holding them has come in.
-#include "console.h"
-#include "facts.h"
-#include "formats.h"
-#include "input.h"
-#include "messages.h"
-#include "options.h"
-#include "parallel.h"
-#include "pictures.h"
-#include "rules.h"
-#include "scanner.h"
-#include "utf8.h"
+#include "cli/console.h"
+#include "cli/formats.h"
+#include "cli/input.h"
+#include "cli/messages.h"
+#include "cli/options.h"
+#include "cli/parallel.h"
+#include "cli/pictures.h"
+#include "lookup/facts.h"
+#include "scan/rules.h"
+#include "scan/scanner.h"
+#include "scan/utf8.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // Messages through gettext. The catalogue is looked for in share/locale beside the program's
 // own folder, so one rule finds it in an installed prefix, in an unpacked package and in the
 // build tree (which mirrors that layout); otherwise in the folder the build was configured for.
-#include "messages.h"
+#include "cli/messages.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // POSIX travels inside the program as a resource (messages.rc), and is read here in the same
 // .mo layout gettext reads. It is used when the user's language of the Windows interface is
 // Russian; otherwise the messages stay English.
-#include "messages.h"
+#include "cli/messages.h"
 
 #include <cstdint>
 #include <cstring>

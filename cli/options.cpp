@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "options.h"
+#include "cli/options.h"
 
-#include "messages.h"
+#include "cli/messages.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 // `--` ends the options, `-` is an operand (standard input).
 #pragma once
 
-#include "formats.h"
+#include "cli/formats.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "parallel.h"
+#include "cli/parallel.h"
 
-#include "console.h"
-#include "input.h"
-#include "pictures.h"
-#include "simd_blocks.h"
-#include "split.h"
-#include "utf8.h"
+#include "cli/console.h"
+#include "cli/input.h"
+#include "cli/pictures.h"
+#include "scan/simd_blocks.h"
+#include "scan/split.h"
+#include "scan/utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,9 +6,9 @@
 // order; only so many pieces and files are read ahead, which bounds the memory.
 #pragma once
 
-#include "formats.h"
-#include "scanner.h"
-#include "split.h"
+#include "cli/formats.h"
+#include "scan/scanner.h"
+#include "scan/split.h"
 
 #include <atomic>
 #include <condition_variable>

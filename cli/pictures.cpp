@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "pictures.h"
+#include "cli/pictures.h"
 
-#include "input.h"
-#include "label.h"
-#include "messages.h"
-#include "picture.h"
-#include "recognizer.h"
+#include "cli/input.h"
+#include "cli/messages.h"
+#include "ocr/label.h"
+#include "ocr/picture.h"
+#include "ocr/recognizer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // that the output follows the arguments.
 #pragma once
 
-#include "formats.h"
+#include "cli/formats.h"
 
 #include <cstdio>
 #include <memory>

@@ -2,7 +2,7 @@
 #include "Korvena1.h"
 
 #include "Korvena2.h"
-#include "lookup.h"
+#include "lookup/lookup.h"
 #include "report_controls.h"
 
 TForm1 *Form1 = nullptr;

@@ -2,7 +2,7 @@
 // The main window's list box and hidden memo seen as the look-up's report list and staging memo.
 #pragma once
 
-#include "report.h"
+#include "lookup/report.h"
 #include "vcl.h"
 
 namespace korvena {

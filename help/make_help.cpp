@@ -6,10 +6,10 @@
 // catalogue, as the window shows them, and the facts as `korvena-cli show` prints them, once in
 // English and once in Russian. Nothing depends on the time or the build machine, so the same
 // sources give the same bytes.
-#include "catalogue.h"
-#include "facts.h"
-#include "formats.h"
-#include "messages.h"
+#include "cli/formats.h"
+#include "cli/messages.h"
+#include "lookup/catalogue.h"
+#include "lookup/facts.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // the codes, the categories and the statuses each as a short text of codes and ranges. The
 // compiler expands them into the 693 records; the static_asserts below refuse a table whose lists
 // do not add up, so a typing slip in a list fails the build instead of silently changing a report.
-#include "catalogue.h"
+#include "lookup/catalogue.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "facts.h"
+#include "lookup/facts.h"
 
 #include <algorithm>
 #include <stdexcept>

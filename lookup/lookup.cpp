@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "lookup.h"
+#include "lookup/lookup.h"
 
-#include "catalogue.h"
+#include "lookup/catalogue.h"
 
 namespace korvena {
 

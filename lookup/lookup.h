@@ -6,7 +6,7 @@
 // blank, a capital letter, a leading zero) must not bring up another code's report.
 #pragma once
 
-#include "report.h"
+#include "lookup/report.h"
 
 #include <string_view>
 

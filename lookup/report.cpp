@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "report.h"
+#include "lookup/report.h"
 
-#include "catalogue.h"
+#include "lookup/catalogue.h"
 
 namespace korvena {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "label.h"
+#include "ocr/label.h"
 
-#include "classes.h"
-#include "repair.h"
-#include "scanner.h"
-#include "utf8.h"
+#include "ocr/repair.h"
+#include "scan/classes.h"
+#include "scan/scanner.h"
+#include "scan/utf8.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 // only one pass read.
 #pragma once
 
-#include "recognizer.h"
-#include "rules.h"
+#include "ocr/recognizer.h"
+#include "scan/rules.h"
 
 #include <string>
 #include <vector>

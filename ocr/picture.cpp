@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "picture.h"
+#include "ocr/picture.h"
 
 #include <algorithm>
 #include <array>

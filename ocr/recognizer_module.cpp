@@ -2,7 +2,7 @@
 // The recogniser of a build with Tesseract: the module that holds it, loaded at the first
 // picture from the program's private folder (KORVENA_MODULE_FOLDER, relative to the program's
 // own folder, so that the build tree and an installed prefix both work).
-#include "recognizer.h"
+#include "ocr/recognizer.h"
 
 #include <cstdlib>
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The recogniser of a build without Tesseract: there is none.
-#include "recognizer.h"
+#include "ocr/recognizer.h"
 
 namespace korvena::ocr {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The recogniser on Tesseract and Leptonica: the only file that includes either, built as the
 // module korvena-tesseract.so that the label reader loads at its first picture.
-#include "recognizer.h"
+#include "ocr/recognizer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "repair.h"
+#include "ocr/repair.h"
 
-#include "classes.h"
-#include "utf8.h"
+#include "scan/classes.h"
+#include "scan/utf8.h"
 
 #include <array>
 #include <optional>

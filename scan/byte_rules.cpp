@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "byte_rules.h"
+#include "scan/byte_rules.h"
 
-#include "classes.h"
-#include "utf8_bytes.h"
+#include "scan/classes.h"
+#include "scan/utf8_bytes.h"
 
 #include <array>
 #include <string_view>

@@ -10,7 +10,7 @@
 // a lot, a unit) it reads as code points and compares as the rules do.
 #pragma once
 
-#include "rules.h"
+#include "scan/rules.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "charsets.h"
+#include "scan/charsets.h"
 
-#include "utf16.h"
-#include "utf8.h"
+#include "scan/utf16.h"
+#include "scan/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ namespace korvena::scan {
 namespace {
 
 constexpr ByteCharset kCharsets[] = {
-#include "charsets.inc"
+#include "scan/charsets.inc"
 };
 static_assert(std::size(kCharsets) == kByteCharsetCount);
 

@@ -7,8 +7,8 @@
 // test tells the 8-bit charsets apart from the text itself.
 #pragma once
 
-#include "converter.h"
-#include "transcode.h"
+#include "scan/converter.h"
+#include "scan/transcode.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "classes.h"
+#include "scan/classes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,7 +14,7 @@ struct Range
 };
 
 constexpr Range kLettersAndDigits[] = {
-#include "letters.inc"
+#include "scan/letters.inc"
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The named encodings on POSIX: the C library's iconv, converting to UTF-32 in the machine's
 // own byte order so that its output is the code points themselves.
-#include "converter.h"
+#include "scan/converter.h"
 
 #include <bit>
 #include <cerrno>

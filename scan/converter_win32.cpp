@@ -4,7 +4,7 @@
 // once with MultiByteToWideChar, a double-byte one (Shift JIS, GBK, Big5, UHC) a character at a
 // time. UTF-8, UTF-16 and the 8-bit Cyrillic charsets never come here (charsets.cpp reads them
 // the same on every platform).
-#include "converter.h"
+#include "scan/converter.h"
 
 #include <array>
 #include <cctype>

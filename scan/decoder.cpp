@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "decoder.h"
+#include "scan/decoder.h"
 
-#include "simd_blocks.h"
-#include "transcode.h"
-#include "utf16.h"
-#include "utf8.h"
+#include "scan/simd_blocks.h"
+#include "scan/transcode.h"
+#include "scan/utf16.h"
+#include "scan/utf8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -22,8 +22,8 @@
 // on code points when there is a Utf8Sink.
 #pragma once
 
-#include "charsets.h"
-#include "converter.h"
+#include "scan/charsets.h"
+#include "scan/converter.h"
 
 #include <cstddef>
 #include <memory>

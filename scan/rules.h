@@ -19,7 +19,7 @@
 // Nor is a lot number: the prefix after a lot's word (Lot, Lote, Charge, партия, партія, ...).
 #pragma once
 
-#include "catalogue.h"
+#include "lookup/catalogue.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "scanner.h"
+#include "scan/scanner.h"
 
-#include "classes.h"
-#include "utf8.h"
-#include "utf8_scanner.h"
+#include "scan/classes.h"
+#include "scan/utf8.h"
+#include "scan/utf8_scanner.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,8 +6,8 @@
 // by the rules (rules.h). TextScanner puts the decoder (decoder.h) in front of it: bytes in.
 #pragma once
 
-#include "decoder.h"
-#include "rules.h"
+#include "scan/decoder.h"
+#include "scan/rules.h"
 
 #include <cstdint>
 #include <functional>

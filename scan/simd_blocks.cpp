@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "simd_blocks.h"
+#include "scan/simd_blocks.h"
 
-#include "utf8.h"
+#include "scan/utf8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 kernel: two 32-byte vectors a block. This file alone is compiled for AVX2; it runs
 // only where the processor says it has it.
-#include "simd_blocks.h"
+#include "scan/simd_blocks.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
@@ -54,7 +54,7 @@ inline std::uint64_t topBits(Vector v)
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(v)));
 }
 
-#include "simd_blocks_x86.h"
+#include "scan/simd_blocks_x86.h"
 
 } // namespace
 

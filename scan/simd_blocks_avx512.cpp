@@ -2,7 +2,7 @@
 // The AVX-512 kernel (AVX-512BW): one 64-byte vector a block, its comparisons giving the bit
 // masks directly. This file alone is compiled for AVX-512BW; it runs only where the processor
 // says it has it.
-#include "simd_blocks.h"
+#include "scan/simd_blocks.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
@@ -55,7 +55,7 @@ inline std::uint64_t topBits(Vector v)
     return _mm512_movepi8_mask(v);
 }
 
-#include "simd_blocks_x86.h"
+#include "scan/simd_blocks_x86.h"
 
 } // namespace
 

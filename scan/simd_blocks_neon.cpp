@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The NEON kernel (ARM64): four 16-byte vectors a block, their comparison lanes narrowed to
 // bits, as ARM has no byte mask instruction of its own.
-#include "simd_blocks.h"
+#include "scan/simd_blocks.h"
 
 #if defined(__aarch64__)
 #include <arm_neon.h>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The SSE2 kernel: four 16-byte vectors a block. Every x86-64 processor runs it.
-#include "simd_blocks.h"
+#include "scan/simd_blocks.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -53,7 +53,7 @@ inline std::uint64_t topBits(Vector v)
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
 }
 
-#include "simd_blocks_x86.h"
+#include "scan/simd_blocks_x86.h"
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "split.h"
+#include "scan/split.h"
 
 #include <bit>
 #include <cstdint>

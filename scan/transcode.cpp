@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "transcode.h"
+#include "scan/transcode.h"
 
-#include "converter.h"
+#include "scan/converter.h"
 
 #include <algorithm>
 #include <bit>

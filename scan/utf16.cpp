@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "utf16.h"
+#include "scan/utf16.h"
 
-#include "transcode.h"
+#include "scan/transcode.h"
 
 namespace korvena::scan {
 namespace {

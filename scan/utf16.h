@@ -3,7 +3,7 @@
 // UTF-16 in either byte order, read by the decoder itself, the same on every platform.
 #pragma once
 
-#include "converter.h"
+#include "scan/converter.h"
 
 #include <bit>
 #include <memory>

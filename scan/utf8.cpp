@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "utf8.h"
+#include "scan/utf8.h"
 
-#include "transcode.h"
+#include "scan/transcode.h"
 
 #include <bit>
 #include <cstdint>

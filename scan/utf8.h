@@ -5,7 +5,7 @@
 // code points past U+10FFFF and cut-off sequences alike).
 #pragma once
 
-#include "converter.h"
+#include "scan/converter.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "utf8_scanner.h"
+#include "scan/utf8_scanner.h"
 
-#include "byte_rules.h"
-#include "classes.h"
-#include "rules.h"
-#include "simd_blocks.h"
-#include "utf8.h"
-#include "utf8_bytes.h"
+#include "scan/byte_rules.h"
+#include "scan/classes.h"
+#include "scan/rules.h"
+#include "scan/simd_blocks.h"
+#include "scan/utf8.h"
+#include "scan/utf8_bytes.h"
 
 #include <algorithm>
 #include <bit>

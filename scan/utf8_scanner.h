@@ -15,8 +15,8 @@
 // where this scanner stopped, with its position and the code points before it.
 #pragma once
 
-#include "decoder.h"
-#include "scanner.h"
+#include "scan/decoder.h"
+#include "scan/scanner.h"
 
 #include <cstdint>
 #include <span>

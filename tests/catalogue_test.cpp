@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The catalogue's shape, counted from the table itself.
-#include "catalogue.h"
+#include "lookup/catalogue.h"
 
 #include <algorithm>
 #include <climits>

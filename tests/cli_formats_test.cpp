@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The output formats of korvena-cli, on texts the catalogue never holds: CSV quoting and JSON
 // escaping must hold for any text, not only for today's report lines.
-#include "formats.h"
+#include "cli/formats.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

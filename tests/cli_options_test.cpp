@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // korvena-cli's command line: what each argument list means, and the sentence each wrong one
 // gets (in English here: the tests load no catalogue).
-#include "options.h"
+#include "cli/options.h"
 
 #include <gtest/gtest.h>
 

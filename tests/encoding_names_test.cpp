@@ -3,7 +3,7 @@
 // the Win32 code pages on Windows. The same table runs on both, so both read the same names
 // the same way: a letter from the upper half of each single-byte table, a character of two
 // bytes in a double-byte one, and bytes that are no character becoming separators.
-#include "charsets.h"
+#include "scan/charsets.h"
 
 #include <gtest/gtest.h>
 #include <string>

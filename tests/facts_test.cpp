@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The additive facts built into the look-up, on real rows of the data file.
-#include "catalogue.h"
-#include "facts.h"
+#include "lookup/catalogue.h"
+#include "lookup/facts.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

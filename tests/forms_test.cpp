@@ -4,7 +4,7 @@
 #include "Korvena1.h"
 #include "Korvena2.h"
 #include "form_helpers.h"
-#include "lookup.h"
+#include "lookup/lookup.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -9,7 +9,7 @@
 // exception stops at the handler's boundary, so the key press or menu command that ran the
 // handler never unwinds, and the sanitizer build checks this test for leaks like every other.
 #include "form_helpers.h"
-#include "lookup.h"
+#include "lookup/lookup.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>

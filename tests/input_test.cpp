@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Reading streams into the scanner: any read size gives the same mentions, and a line's
 // mentions are reported once that line has been read, while the writer still holds the pipe.
-#include "input.h"
-#include "utf8.h"
+#include "cli/input.h"
+#include "scan/utf8.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The look-up and the report it composes, on an in-memory list and memo.
-#include "catalogue.h"
-#include "lookup.h"
+#include "lookup/catalogue.h"
+#include "lookup/lookup.h"
 #include "report_fakes.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Label pictures rendered here with ImageMagick and Debian's fonts, from easy to hard, read by
 // Tesseract: each must give exactly the codes it prints, no more.
-#include "label.h"
-#include "recognizer.h"
+#include "ocr/label.h"
+#include "ocr/recognizer.h"
 
 #include <algorithm>
 #include <filesystem>

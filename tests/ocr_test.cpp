@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the label reader does without Tesseract: telling a picture from a text by its first
 // bytes, the repair of recognised text, and the joining of two passes' words into mentions.
-#include "label.h"
-#include "picture.h"
-#include "repair.h"
+#include "ocr/label.h"
+#include "ocr/picture.h"
+#include "ocr/repair.h"
 
 #include <gtest/gtest.h>
 #include <string>

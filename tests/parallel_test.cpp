@@ -2,7 +2,7 @@
 // A file scanned in pieces on several threads: the mentions of the whole, at their lines and
 // columns, whatever the text; each byte searched for a split point once, however far apart
 // the points are; and a file cut short while read gives what is there, without an error.
-#include "parallel.h"
+#include "cli/parallel.h"
 
 #include <algorithm>
 #include <cstdio>

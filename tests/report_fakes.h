@@ -2,7 +2,7 @@
 // In-memory report list and staging memo for driving the look-up without a window.
 #pragma once
 
-#include "report.h"
+#include "lookup/report.h"
 
 #include <stdexcept>
 #include <string>

@@ -3,9 +3,9 @@
 // the decoder hands on, as code points and as UTF-8, and a decoding in pieces into both.
 #pragma once
 
-#include "charsets.h"
-#include "decoder.h"
-#include "utf8.h"
+#include "scan/charsets.h"
+#include "scan/decoder.h"
+#include "scan/utf8.h"
 
 #include <algorithm>
 #include <cstdint>

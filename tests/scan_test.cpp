@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The scanner: which texts are mentions and what they name, the encodings the bytes come in,
 // and that bytes arriving in pieces of any size give the same mentions as one piece.
-#include "byte_rules.h"
-#include "charsets.h"
-#include "decoder.h"
-#include "rules.h"
+#include "scan/byte_rules.h"
+#include "scan/charsets.h"
+#include "scan/decoder.h"
+#include "scan/rules.h"
+#include "scan/scanner.h"
+#include "scan/split.h"
+#include "scan/utf16.h"
+#include "scan/utf8.h"
+#include "scan/utf8_bytes.h"
 #include "scan_helpers.h"
-#include "scanner.h"
-#include "split.h"
-#include "utf16.h"
-#include "utf8.h"
-#include "utf8_bytes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Long runs on the real windows: 10,000 handlings and 100 showings of the about box. Under the
 // sanitizer preset LeakSanitizer checks at exit that nothing of ours was lost on the way.
-#include "catalogue.h"
 #include "form_helpers.h"
+#include "lookup/catalogue.h"
 
 #include <QApplication>
 #include <QListWidget>

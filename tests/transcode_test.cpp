@@ -4,12 +4,12 @@
 // with every level of vector instructions and in pieces of every size; the decoder hands all of
 // such a text to the scan on bytes and nothing as code points (the platform's charsets the
 // other way round); and the scan finds what the scan of code points finds.
-#include "charsets.h"
-#include "decoder.h"
+#include "scan/charsets.h"
+#include "scan/decoder.h"
+#include "scan/scanner.h"
+#include "scan/transcode.h"
+#include "scan/utf8.h"
 #include "scan_helpers.h"
-#include "scanner.h"
-#include "transcode.h"
-#include "utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -2,13 +2,13 @@
 // The scan on UTF-8 bytes against its references: every vector kernel gives the scalar
 // kernel's masks, and the byte scanner, with every kernel and bytes in pieces of every size,
 // gives exactly the mentions (code, line, column, text) the code-point scanner gives.
-#include "byte_rules.h"
-#include "classes.h"
-#include "rules.h"
-#include "scanner.h"
-#include "simd_blocks.h"
-#include "utf8.h"
-#include "utf8_scanner.h"
+#include "scan/byte_rules.h"
+#include "scan/classes.h"
+#include "scan/rules.h"
+#include "scan/scanner.h"
+#include "scan/simd_blocks.h"
+#include "scan/utf8.h"
+#include "scan/utf8_scanner.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Drives one handling with an arbitrary entry text, and ComposeReport with arbitrary selector
 // values, checking what must always hold. Input: 8 bytes of selector values, then the text.
-#include "catalogue.h"
-#include "lookup.h"
+#include "lookup/catalogue.h"
+#include "lookup/lookup.h"
 #include "report_fakes.h"
 
 #include <cstdint>

@@ -10,16 +10,16 @@
 // (for the platform's charsets, the code points themselves); and a text of UTF-8 cut at its
 // split points gives, piece by piece, the mentions of the whole. Input: one byte choosing the
 // encoding, one the piece size, then the text.
-#include "byte_rules.h"
-#include "catalogue.h"
-#include "classes.h"
-#include "decoder.h"
+#include "lookup/catalogue.h"
+#include "scan/byte_rules.h"
+#include "scan/classes.h"
+#include "scan/decoder.h"
+#include "scan/scanner.h"
+#include "scan/simd_blocks.h"
+#include "scan/split.h"
+#include "scan/transcode.h"
+#include "scan/utf8.h"
 #include "scan_helpers.h"
-#include "scanner.h"
-#include "simd_blocks.h"
-#include "split.h"
-#include "transcode.h"
-#include "utf8.h"
 
 #include <cstdint>
 #include <cstdlib>
