@@ -186,7 +186,7 @@ std::string quoted(std::string_view text)
 // scan): the file, where it stands (line and column in a text, box and confidence in a
 // picture), the text and the charset. `indent` is the margin of the fields in the indented
 // array, or empty for JSON Lines.
-std::string mentionFields(const MentionOut &mention, std::string_view indent)
+std::string mentionFields(const Mention &mention, std::string_view indent)
 {
     const bool pretty = !indent.empty();
     const std::string separator = pretty ? ",\n" + std::string(indent) : ",";
@@ -320,7 +320,7 @@ public:
 
     Needs needs() const override { return Needs::FirstOfEachCode; }
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         // Most mentions name a record, told apart by its address; the others by their code.
         const bool added = mention.record ? seenRecords_.insert(mention.record).second
@@ -345,7 +345,7 @@ class JsonPrinter final : public Printer
 public:
     using Printer::Printer;
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         found_ = true;
         auto [at, added] = index_.emplace(mention.code, groups_.size());
@@ -438,7 +438,7 @@ private:
         std::size_t at = 0;
         bool first = true;
         while (at < packed.size()) {
-            MentionOut mention{};
+            Mention mention{};
             mention.file = files_[number(packed, at)];
             mention.charset = charsets_[number(packed, at)];
             const auto flags = static_cast<unsigned char>(packed[at++]);
@@ -487,7 +487,7 @@ public:
 
     bool printsAlone() const override { return true; }
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         found_ = true;
         std::string line = "{" + mentionFields(mention, {});
@@ -540,7 +540,7 @@ public:
 
     bool printsAlone() const override { return true; }
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         found_ = true;
         std::string line = fileName(mention.file, "35");
@@ -565,7 +565,7 @@ class CountPrinter final : public Printer
 public:
     using Printer::Printer;
 
-    Next mention(const MentionOut &) override
+    Next mention(const Mention &) override
     {
         found_ = true;
         ++count_;
@@ -603,7 +603,7 @@ public:
 
     Needs needs() const override { return Needs::First; }
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         found_ = true;
         if (settings_.summary == Summary::Quiet)

@@ -33,7 +33,30 @@ bool holds(std::span<const unsigned char> head, std::size_t offset, std::string_
                       [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
 }
 
+// Whether the bytes there are agree with `magic` at `offset` as far as they go.
+bool agrees(std::span<const unsigned char> head, std::size_t offset, std::string_view magic)
+{
+    if (head.size() <= offset)
+        return true;
+    const std::size_t n = std::min(head.size() - offset, magic.size());
+    return holds(head.first(offset + n), offset, magic.substr(0, n));
+}
+
 } // namespace
+
+bool MayBecomePicture(std::span<const unsigned char> head)
+{
+    if (head.size() >= kSniffSize)
+        return false;
+    for (const Signature &signature : kSignatures) {
+        // A WebP file is a RIFF file first.
+        if (signature.kind == "WebP" && !agrees(head, 0, "RIFF"))
+            continue;
+        if (agrees(head, signature.offset, signature.magic))
+            return true;
+    }
+    return false;
+}
 
 std::string_view PictureKind(std::span<const unsigned char> head)
 {

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#include "search/pictures.h"
+
+#include "ocr/label.h"
+#include "ocr/recognizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace korvena::search {
+namespace {
+
+Unreadable openFailure(const ocr::OpenFailure &failure)
+{
+    Unreadable reason;
+    reason.language = failure.language;
+    reason.folder = failure.folder;
+    reason.package = failure.package;
+    switch (failure.error) {
+    case ocr::OpenError::MissingModel:
+        reason.why = Unreadable::Why::MissingModel;
+        return reason;
+    case ocr::OpenError::EngineFailed:
+        reason.why = Unreadable::Why::EngineFailed;
+        return reason;
+    case ocr::OpenError::NoModule:
+        reason.why = Unreadable::Why::NoModule;
+        return reason;
+    case ocr::OpenError::NoRecognition:
+    case ocr::OpenError::None:
+        break;
+    }
+    reason.why = Unreadable::Why::NoRecognition;
+    return reason;
+}
+
+} // namespace
+
+PictureResult ReadPicture(std::span<const unsigned char> bytes)
+{
+    // Each thread's own recogniser, opened at its first picture, for the thread's life; a
+    // failure to open it is kept, so that it is not tried again for every picture.
+    thread_local std::unique_ptr<ocr::Recognizer> recognizer;
+    thread_local ocr::OpenFailure failure;
+    PictureResult result;
+    if (!ocr::ReadsPictures()) {
+        result.outcome = PictureResult::Outcome::Failed;
+        result.reason.why = Unreadable::Why::NoRecognition;
+        return result;
+    }
+    if (!recognizer && failure.error == ocr::OpenError::None)
+        recognizer = ocr::Recognizer::Open(failure);
+    if (!recognizer) {
+        result.outcome = PictureResult::Outcome::Failed;
+        result.reason = openFailure(failure);
+        return result;
+    }
+    ocr::Reading reading;
+    if (!recognizer->read(bytes, reading)) {
+        result.outcome = PictureResult::Outcome::Failed;
+        result.reason.why = Unreadable::Why::NotAPicture;
+        return result;
+    }
+    const ocr::Label label = ocr::ReadLabel(reading);
+    if (label.unclear)
+        result.outcome = PictureResult::Outcome::Unclear;
+    for (const ocr::LabelMention &mention : label.mentions) {
+        const auto side = [](int v) { return static_cast<std::uint32_t>(std::max(v, 0)); };
+        result.mentions.push_back(
+            {mention.text, mention.code.text(), mention.record,
+             Box{side(mention.box.x), side(mention.box.y), side(mention.box.width),
+                 side(mention.box.height)},
+             std::round(std::clamp(double(mention.confidence), 0.0, 100.0) * 10) / 1000});
+    }
+    return result;
+}
+
+Mention PrintedMention(std::string_view name, const PictureMention &mention)
+{
+    Mention out{};
+    out.file = name;
+    out.box = mention.box;
+    out.confidence = mention.confidence;
+    out.text = mention.text;
+    out.record = mention.record;
+    // A lettered code the catalogue lacks is reported as its family, as in a text.
+    out.code = mention.record ? mention.record->code : std::string_view(mention.code);
+    out.number = mention.code;
+    return out;
+}
+
+} // namespace korvena::search

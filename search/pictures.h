@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+//
+// Label pictures in a search: read by the workers of the pool (each thread with its own
+// recogniser, opened at its first picture), their mentions in the sink's record.
+#pragma once
+
+#include "search/sink.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace korvena::search {
+
+// The most bytes a picture may have, from a file or a pipe alike: a photo of a label is a few
+// MiB; beyond this it is refused as too large, before it fills the memory.
+inline constexpr std::size_t kMostPictureBytes = 64 * 1024 * 1024;
+
+struct PictureMention
+{
+    std::string text; // as read, UTF-8
+    std::string code; // as read: "330", "1442"
+    const AdditiveRecord *record;
+    Box box;
+    double confidence; // 0 to 1
+};
+
+// What a picture gave.
+struct PictureResult
+{
+    enum class Outcome
+    {
+        Read,    // its mentions are in `mentions` (none when the label has none)
+        Unclear, // too unclear to read; `mentions` holds what was read all the same
+        Failed,  // not read: `reason` says why
+    };
+    Outcome outcome = Outcome::Read;
+    Unreadable reason;
+    std::vector<PictureMention> mentions;
+};
+
+// Reads a picture, with the calling thread's recogniser. ocr::LoadRecognition() is called
+// first, on the searcher's thread.
+PictureResult ReadPicture(std::span<const unsigned char> bytes);
+
+// A picture's mention as the sink takes it, of the input `name`; it points into both arguments.
+Mention PrintedMention(std::string_view name, const PictureMention &mention);
+
+} // namespace korvena::search
