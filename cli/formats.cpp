@@ -209,10 +209,12 @@ std::string mentionFields(const Mention &mention, std::string_view indent)
     if (mention.box) {
         const std::string inner = pretty ? separator + "  " : separator;
         std::string box = pretty ? "{\n" + std::string(indent) + "  " : "{";
-        const std::pair<const char *, std::uint32_t> sides[] = {{"x", mention.box->x},
-                                                                {"y", mention.box->y},
-                                                                {"width", mention.box->width},
-                                                                {"height", mention.box->height}};
+        const auto side = [](int value) { return static_cast<std::uint32_t>(value); };
+        const std::pair<const char *, std::uint32_t> sides[] = {
+            {"x", side(mention.box->x)},
+            {"y", side(mention.box->y)},
+            {"width", side(mention.box->width)},
+            {"height", side(mention.box->height)}};
         for (const auto &[key, value] : sides) {
             if (box.back() != '{' && box.back() != ' ')
                 box += inner;
@@ -362,9 +364,9 @@ public:
         if (mention.column)
             number(packed, *mention.column);
         if (mention.box) {
-            for (const std::uint32_t value :
+            for (const int value :
                  {mention.box->x, mention.box->y, mention.box->width, mention.box->height})
-                number(packed, value);
+                number(packed, static_cast<std::uint32_t>(value));
         }
         if (mention.confidence) {
             char bytes[sizeof(double)];
@@ -448,8 +450,8 @@ private:
                 mention.column = number(packed, at);
             if (flags & 4u) {
                 Box box;
-                for (std::uint32_t *value : {&box.x, &box.y, &box.width, &box.height})
-                    *value = static_cast<std::uint32_t>(number(packed, at));
+                for (int *value : {&box.x, &box.y, &box.width, &box.height})
+                    *value = static_cast<int>(number(packed, at));
                 mention.box = box;
             }
             if (flags & 8u) {

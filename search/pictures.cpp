@@ -62,31 +62,29 @@ PictureResult ReadPicture(std::span<const unsigned char> bytes)
         result.reason.why = Unreadable::Why::NotAPicture;
         return result;
     }
-    const ocr::Label label = ocr::ReadLabel(reading);
+    ocr::Label label = ocr::ReadLabel(reading);
     if (label.unclear)
         result.outcome = PictureResult::Outcome::Unclear;
-    for (const ocr::LabelMention &mention : label.mentions) {
-        const auto side = [](int v) { return static_cast<std::uint32_t>(std::max(v, 0)); };
-        result.mentions.push_back(
-            {mention.text, mention.code.text(), mention.record,
-             Box{side(mention.box.x), side(mention.box.y), side(mention.box.width),
-                 side(mention.box.height)},
-             std::round(std::clamp(double(mention.confidence), 0.0, 100.0) * 10) / 1000});
+    result.mentions = std::move(label.mentions);
+    for (ocr::LabelMention &mention : result.mentions) {
+        for (int *side : {&mention.box.x, &mention.box.y, &mention.box.width, &mention.box.height})
+            *side = std::max(*side, 0);
     }
     return result;
 }
 
-Mention PrintedMention(std::string_view name, const PictureMention &mention)
+Mention PrintedMention(std::string_view name, const ocr::LabelMention &mention, std::string &code)
 {
     Mention out{};
     out.file = name;
     out.box = mention.box;
-    out.confidence = mention.confidence;
+    out.confidence = std::round(std::clamp(double(mention.confidence), 0.0, 100.0) * 10) / 1000;
     out.text = mention.text;
     out.record = mention.record;
     // A lettered code the catalogue lacks is reported as its family, as in a text.
-    out.code = mention.record ? mention.record->code : std::string_view(mention.code);
-    out.number = mention.code;
+    code = mention.code.text();
+    out.code = mention.record ? mention.record->code : std::string_view(code);
+    out.number = code;
     return out;
 }
 

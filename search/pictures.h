@@ -4,6 +4,7 @@
 // recogniser, opened at its first picture), their mentions in the sink's record.
 #pragma once
 
+#include "ocr/label.h"
 #include "search/sink.h"
 
 #include <cstddef>
@@ -17,15 +18,6 @@ namespace korvena::search {
 // MiB; beyond this it is refused as too large, before it fills the memory.
 inline constexpr std::size_t kMostPictureBytes = 64 * 1024 * 1024;
 
-struct PictureMention
-{
-    std::string text; // as read, UTF-8
-    std::string code; // as read: "330", "1442"
-    const AdditiveRecord *record;
-    Box box;
-    double confidence; // 0 to 1
-};
-
 // What a picture gave.
 struct PictureResult
 {
@@ -37,14 +29,15 @@ struct PictureResult
     };
     Outcome outcome = Outcome::Read;
     Unreadable reason;
-    std::vector<PictureMention> mentions;
+    std::vector<ocr::LabelMention> mentions; // their boxes within the picture
 };
 
 // Reads a picture, with the calling thread's recogniser. ocr::LoadRecognition() is called
 // first, on the searcher's thread.
 PictureResult ReadPicture(std::span<const unsigned char> bytes);
 
-// A picture's mention as the sink takes it, of the input `name`; it points into both arguments.
-Mention PrintedMention(std::string_view name, const PictureMention &mention);
+// A picture's mention as the sink takes it, of the input `name`, its confidence from 0 to 1 in
+// thousandths; it points into the arguments (`code` holds the code as read).
+Mention PrintedMention(std::string_view name, const ocr::LabelMention &mention, std::string &code);
 
 } // namespace korvena::search

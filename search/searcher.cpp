@@ -670,8 +670,9 @@ private:
         if (picture.outcome == Outcome::Unclear)
             sink_.unclear(name, !picture.mentions.empty());
         skipInput_ = false;
-        for (const PictureMention &mention : picture.mentions) {
-            deliver(PrintedMention(name, mention));
+        std::string code;
+        for (const ocr::LabelMention &mention : picture.mentions) {
+            deliver(PrintedMention(name, mention, code));
             if (skipInput_ || stop_)
                 break;
         }

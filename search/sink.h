@@ -7,6 +7,7 @@
 #pragma once
 
 #include "lookup/catalogue.h"
+#include "ocr/recognizer.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,14 +24,9 @@ enum class MentionKind
     Name,
 };
 
-// Where a mention stands in a picture, in pixels.
-struct Box
-{
-    std::uint32_t x = 0;
-    std::uint32_t y = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
+// Where a mention stands in a picture, in pixels, as the label reader gives it (never below 0
+// in a mention).
+using Box = ocr::Box;
 
 // One mention, of a text or of a picture. A text gives its line and column; a picture gives a
 // box and a confidence instead. The views point into what the searcher keeps until the sink
