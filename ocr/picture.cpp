@@ -16,11 +16,12 @@ struct Signature
 
 // Each signature holds bytes no text opens with, but BMP's "BM", which a text may well start
 // with: it counts only with the size of the header a real file has at offset 14.
+// (The magic is written with its length: "MM\0*" read up to its NUL would be "MM".)
 constexpr std::array<Signature, 7> kSignatures = {{
-    {"PNG", 0, "\x89PNG\r\n\x1a\n"},
-    {"JPEG", 0, "\xff\xd8\xff"},
-    {"TIFF", 0, "II*\0"},
-    {"TIFF", 0, "MM\0*"},
+    {"PNG", 0, {"\x89PNG\r\n\x1a\n", 8}},
+    {"JPEG", 0, {"\xff\xd8\xff", 3}},
+    {"TIFF", 0, {"II*\0", 4}},
+    {"TIFF", 0, {"MM\0*", 4}},
     {"GIF", 0, "GIF8"},
     {"WebP", 8, "WEBP"},
     {"BMP", 0, "BM"},
