@@ -261,13 +261,14 @@ FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string
         return found;
     }
     const Head head = Sniff(bytes);
+    // A walk reads texts only: a picture is a binary file there, as one read here is.
+    if (walked && (head.binary || head.kind == HeadKind::Picture))
+        return found;
     if (head.kind == HeadKind::Picture) {
         found.picture = true;
         found.bytes = std::move(bytes);
         return found;
     }
-    if (walked && head.kind == HeadKind::Binary)
-        return found;
     return ScanBytes(std::move(bytes), name, keeping);
 }
 

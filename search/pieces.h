@@ -162,8 +162,8 @@ FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const st
                     const Keeping &keeping, const std::function<bool()> &goOn);
 
 // A small regular file of `size` bytes read whole and scanned, by a worker: a file found by a
-// walk (`walked`) that looks binary gives nothing; a picture comes back whole in `bytes`, marked
-// `picture`, for the pictures' readers.
+// walk (`walked`) that looks binary or is a picture gives nothing; a picture named comes back
+// whole in `bytes`, marked `picture`, to be read in its turn.
 FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string &name,
                         const Keeping &keeping, bool walked);
 

@@ -230,7 +230,8 @@ private:
         bool read = ReadHead(stream, head, least);
         int error = errno;
         const Head sniffed = Sniff(head);
-        if (read && walked && sniffed.kind == HeadKind::Binary) {
+        // A walk reads texts only: a picture is a binary file there.
+        if (read && walked && (sniffed.binary || sniffed.kind == HeadKind::Picture)) {
             close();
             if (parallel_) {
                 queueText(name, nullptr, nullptr, 0, 0, {}); // its end comes in its turn

@@ -29,24 +29,19 @@ bool looksBinary(std::span<const unsigned char> bytes)
 Head Sniff(std::span<const unsigned char> bytes, bool more)
 {
     Head head;
+    const scan::Mark mark = scan::ByteOrderMark(bytes);
+    const bool utf16 = mark == scan::Mark::Utf16LE || mark == scan::Mark::Utf16BE;
+    head.binary = !utf16 && looksBinary(bytes);
     head.picture = ocr::PictureKind(bytes);
     if (!head.picture.empty()) {
         head.kind = HeadKind::Picture;
         return head;
     }
     head.undecided = more && ocr::MayBecomePicture(bytes);
-    switch (scan::ByteOrderMark(bytes)) {
-    case scan::Mark::Utf16LE:
-        head.kind = HeadKind::Utf16LE;
-        return head;
-    case scan::Mark::Utf16BE:
-        head.kind = HeadKind::Utf16BE;
-        return head;
-    case scan::Mark::Utf8:
-    case scan::Mark::None:
-        break;
-    }
-    head.kind = looksBinary(bytes) ? HeadKind::Binary : HeadKind::Text;
+    head.kind = mark == scan::Mark::Utf16LE   ? HeadKind::Utf16LE
+                : mark == scan::Mark::Utf16BE ? HeadKind::Utf16BE
+                : head.binary                 ? HeadKind::Binary
+                                              : HeadKind::Text;
     return head;
 }
 

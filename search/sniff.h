@@ -26,6 +26,9 @@ struct Head
     std::string_view picture; // "PNG", "JPEG", ... for a picture
     // More bytes may follow, and they could still make the head a picture's.
     bool undecided = false;
+    // Its NULs are those of no text: a head that is not a picture is then Binary (a picture
+    // may be binary too).
+    bool binary = false;
 };
 
 // How many leading bytes the binary test looks at.

@@ -78,7 +78,14 @@ TEST(Sniff, TellsWhatAHeadOpens)
         EXPECT_EQ(head.kind, row.kind);
         EXPECT_EQ(head.picture, row.picture);
         EXPECT_FALSE(head.undecided);
+        if (row.kind != HeadKind::Picture) {
+            EXPECT_EQ(head.binary, row.kind == HeadKind::Binary);
+        }
     }
+    // A picture with the NULs of no text is binary as well.
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    EXPECT_TRUE(search::Sniff(bytes(png)).binary);
+    EXPECT_EQ(search::Sniff(bytes(png)).kind, HeadKind::Picture);
 }
 
 TEST(Sniff, IsUndecidedWhileMoreBytesCouldMakeAPicture)
