@@ -92,7 +92,7 @@ public:
             else
                 scanInput(input, false);
         }
-        printTexts(0);
+        reportPending(0);
         if (!sink_.broken())
             sink_.finish();
     }
@@ -133,7 +133,7 @@ private:
 
     void unreadableInput(const std::string &name, int error)
     {
-        printTexts(0); // the message follows the output of the inputs before
+        reportPending(0); // the message follows the output of the inputs before
         unreadable(name, error);
     }
 
@@ -149,7 +149,7 @@ private:
     std::FILE *openInput(const std::string &name)
     {
         while (openFiles_ >= mostOpen_ && !pending_.empty())
-            printTexts(pending_.size() - 1);
+            reportPending(pending_.size() - 1);
         std::FILE *stream = nullptr;
         withHandle([&] { return (stream = files_.open(name)) != nullptr; });
         return stream;
@@ -168,11 +168,11 @@ private:
                 errno = error;
                 return false;
             }
-            printTexts(pending_.size() - 1);
+            reportPending(pending_.size() - 1);
         }
     }
 
-    // Scans one named input ("-": standard input) and hands its mentions to the printer.
+    // Scans one named input ("-": standard input) and hands its events to the sink.
     // `walked`: found by -r, so a binary file is skipped rather than read. Every kind of input
     // is told apart here, by its first bytes where it must be, and read by a step of its own.
     void scanInput(const std::string &name, bool walked, bool here = false)
@@ -199,7 +199,7 @@ private:
         // it, as in grep.
         if (settings_.writesEachMention && files_.readsTheOutput(stream)) {
             close();
-            printTexts(0); // the message follows the output of the inputs before
+            reportPending(0); // the message follows the output of the inputs before
             Unreadable reason;
             reason.why = Unreadable::Why::IsTheOutput;
             sink_.unreadable(name, reason);
@@ -236,7 +236,7 @@ private:
             if (parallel_) {
                 queueText(name, nullptr, nullptr, 0, 0, {}); // its end comes in its turn
             } else {
-                printTexts(0);
+                reportPending(0);
                 skipInput_ = false;
                 sink_.endInput(name);
             }
@@ -252,7 +252,7 @@ private:
             if (read) {
                 queuePicture(name, std::move(head));
             } else if (error == EFBIG) {
-                printTexts(0);
+                reportPending(0);
                 Unreadable reason;
                 reason.why = Unreadable::Why::TooLarge;
                 sink_.unreadable(name, reason);
@@ -306,7 +306,7 @@ private:
             }
             return;
         }
-        printTexts(0);
+        reportPending(0);
         skipInput_ = false;
         scanText(name, [&](scan::TextScanner &scanner) {
             return ScanStream(
@@ -377,7 +377,7 @@ private:
         return *texts_;
     }
 
-    // Prints the texts queued first until fewer jobs are pending than may be: pieces differ
+    // Reports the inputs queued first until fewer jobs are pending than may be: pieces differ
     // in how long they take, and the more wait their turn, the less the slow ones hold the
     // others up, but the more waits where each holds its every mention.
     void makeRoom()
@@ -385,11 +385,11 @@ private:
         const bool holdsLittle = keeping_.needs != Needs::Every;
         const std::size_t most = (holdsLittle ? 8 : 2) * std::size_t{jobs_};
         while (jobsPending_ >= most && !pending_.empty())
-            printTexts(pending_.size() - 1);
+            reportPending(pending_.size() - 1);
     }
 
-    // Prints the texts queued first until only `left` are pending.
-    void printTexts(std::size_t left)
+    // Reports the texts and pictures queued first until only `left` are pending.
+    void reportPending(std::size_t left)
     {
         while (pending_.size() > left) {
             sendBatch(); // the text may be in it
@@ -403,7 +403,7 @@ private:
                 const PictureResult picture = text.picture.get();
                 --picturesPending_;
                 if (!stopped())
-                    printPicture(text.name, picture);
+                    reportPicture(text.name, picture);
                 continue;
             }
             if (stopped() && text.file)
@@ -426,7 +426,7 @@ private:
                 continue;
             }
             if (!stopped())
-                printText(text, found);
+                reportText(text, found);
             const bool last = text.pieces == 0 || text.piece + 1 == text.pieces;
             if (last && text.stream) {
                 std::fclose(text.stream);
@@ -454,12 +454,12 @@ private:
             }
         }
         scanInput(name, true, true);
-        printTexts(0);
+        reportPending(0);
         pending_.swap(later);
         jobsPending_ = jobsLater;
     }
 
-    void printText(const PendingText &text, const FoundText &found)
+    void reportText(const PendingText &text, const FoundText &found)
     {
         if (text.pieces == 0 || text.piece == 0) {
             skipInput_ = false;
@@ -548,7 +548,7 @@ private:
         return true;
     }
 
-    // Hands one mention to the printer and keeps what it answers for the rest of the scan.
+    // Hands one mention to the sink and keeps what it answers for the rest of the scan.
     void deliver(const Mention &mention)
     {
         if (skipInput_ || stop_)
@@ -630,7 +630,7 @@ private:
         makeRoom();
         // Each waits whole in memory: fewer of them than of texts.
         while (picturesPending_ >= 2 * std::size_t{jobs_})
-            printTexts(pending_.size() - 1);
+            reportPending(pending_.size() - 1);
         ++picturesPending_;
         PendingText pending{name, nullptr, nullptr, 0, 0, {}, true, {}};
         auto picture = std::make_shared<std::vector<unsigned char>>(std::move(bytes));
@@ -650,7 +650,7 @@ private:
             sink_.gone();
         const PictureResult result = read.get();
         if (!stopped())
-            printPicture(name, result);
+            reportPicture(name, result);
     }
 
     // The recogniser's libraries are loaded here, before a worker reads a picture.
@@ -661,7 +661,7 @@ private:
         recognitionLoaded_ = true;
     }
 
-    void printPicture(const std::string &name, const PictureResult &picture)
+    void reportPicture(const std::string &name, const PictureResult &picture)
     {
         using Outcome = PictureResult::Outcome;
         if (picture.outcome == Outcome::Failed) {
