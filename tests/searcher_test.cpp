@@ -41,10 +41,12 @@ public:
     std::FILE *standardInput() override { return stdin; }
     bool readsTheOutput(std::FILE *stream) override
     {
-        // Read without moving the stream, as the search reads it next.
+        // Read where the search reads next: at the start (on Windows a read at an offset
+        // moves the stream, so it is put back).
         std::string head(output.size(), '\0');
         const long long got =
             search::ReadAt(stream, 0, reinterpret_cast<unsigned char *>(head.data()), head.size());
+        std::fseek(stream, 0, SEEK_SET);
         return got == static_cast<long long>(head.size()) && head == output;
     }
     bool list(const std::string &folder, std::vector<search::FolderEntry> &entries) override
