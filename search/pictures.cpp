@@ -37,12 +37,24 @@ Unreadable openFailure(const ocr::OpenFailure &failure)
 
 } // namespace
 
-PictureResult ReadPicture(std::span<const unsigned char> bytes)
+struct PictureReaders::Reader
 {
-    // Each thread's own recogniser, opened at its first picture, for the thread's life; a
-    // failure to open it is kept, so that it is not tried again for every picture.
-    thread_local std::unique_ptr<ocr::Recognizer> recognizer;
-    thread_local ocr::OpenFailure failure;
+    std::unique_ptr<ocr::Recognizer> recognizer;
+    ocr::OpenFailure failure;
+};
+
+PictureReaders::PictureReaders() = default;
+PictureReaders::~PictureReaders() = default;
+
+PictureResult PictureReaders::read(std::span<const unsigned char> bytes)
+{
+    Reader *reader = nullptr;
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        reader = &readers_[std::this_thread::get_id()];
+    }
+    std::unique_ptr<ocr::Recognizer> &recognizer = reader->recognizer;
+    ocr::OpenFailure &failure = reader->failure;
     PictureResult result;
     if (!ocr::ReadsPictures()) {
         result.outcome = PictureResult::Outcome::Failed;

@@ -8,8 +8,11 @@
 #include "search/sink.h"
 
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvena::search {
@@ -32,9 +35,26 @@ struct PictureResult
     std::vector<ocr::LabelMention> mentions; // their boxes within the picture
 };
 
-// Reads a picture, with the calling thread's recogniser. ocr::LoadRecognition() is called
-// first, on the searcher's thread.
-PictureResult ReadPicture(std::span<const unsigned char> bytes);
+// The recognisers of the threads that read pictures: one a thread, opened at its first
+// picture, kept for the next (a failure to open one is kept too, so that it is not tried again
+// for every picture), and closed with this object.
+class PictureReaders
+{
+public:
+    PictureReaders();
+    ~PictureReaders();
+    PictureReaders(const PictureReaders &) = delete;
+    PictureReaders &operator=(const PictureReaders &) = delete;
+
+    // Reads a picture with the calling thread's recogniser. ocr::LoadRecognition() is called
+    // first, on the searcher's thread.
+    PictureResult read(std::span<const unsigned char> bytes);
+
+private:
+    struct Reader;
+    std::mutex lock_;
+    std::map<std::thread::id, Reader> readers_; // a node stays where it is while others come
+};
 
 // A picture's mention as the sink takes it, of the input `name`, its confidence from 0 to 1 in
 // thousandths; it points into the arguments (`code` holds the code as read).

@@ -634,7 +634,7 @@ private:
         ++picturesPending_;
         PendingText pending{name, nullptr, nullptr, 0, 0, {}, true, {}};
         auto picture = std::make_shared<std::vector<unsigned char>>(std::move(bytes));
-        pending.picture = workers().add([picture] { return ReadPicture(*picture); });
+        pending.picture = workers().add([this, picture] { return readers_.read(*picture); });
         ++jobsPending_;
         pending_.push_back(std::move(pending));
     }
@@ -645,7 +645,7 @@ private:
         loadRecognition();
         auto picture = std::make_shared<std::vector<unsigned char>>(std::move(bytes));
         std::future<PictureResult> read =
-            workers().add([picture] { return ReadPicture(*picture); });
+            workers().add([this, picture] { return readers_.read(*picture); });
         if (read.wait_for(std::chrono::seconds(0)) != std::future_status::ready && sink_.flush())
             sink_.gone();
         const PictureResult result = read.get();
@@ -697,7 +697,9 @@ private:
     std::size_t batchBytes_ = 0;
     bool workersOpen_ = false; // the workers open the files a walk finds
     std::size_t mostOpen_ = 1; // files held open here
-    // Declared after what its workers read (the pending texts' files): destroyed before them.
+    PictureReaders readers_;
+    // Declared after what its workers read (the pending texts' files, the pictures' readers):
+    // destroyed before them.
     std::unique_ptr<WorkerPool> texts_;
     scan::PiecePlace piecesPlace_; // of the text being printed, where its next piece starts
     bool piecesAbandoned_ = false; // its pieces are read again, or could not be read
