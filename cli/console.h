@@ -6,6 +6,8 @@
 // is UTF-8: on POSIX the locale's charset is turned into UTF-8 and back at this boundary.
 #pragma once
 
+#include "search/files.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -37,26 +39,12 @@ std::string FromLocale(std::string text);
 // writing anything, so that a scan with nothing new to write still stops once nobody reads.
 bool OutputGone();
 
-enum class EntryKind
-{
-    File,
-    Folder,
-    Other, // links, devices, sockets: a walk leaves them alone
-};
-
-struct FolderEntry
-{
-    std::string name; // UTF-8, without the folder
-    EntryKind kind;
-    bool hidden; // a name starting with '.' (Windows: or the hidden attribute)
-};
+using search::EntryKind;
+using search::FolderEntry;
 
 // The entries of a folder, "." and ".." left out; false with errno set when it cannot be read.
 bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries);
 bool IsFolder(const std::string &name);
-
-// The separator the walk puts between a folder and its entries' names.
-inline constexpr char kPathSeparator = '/';
 
 // The cores this process may run on (those its affinity allows), at least 1: how many threads
 // read at once unless -j says otherwise.

@@ -4,6 +4,8 @@
 // API, so Cyrillic shows right whatever the console's code page; output to a file or a pipe is
 // the UTF-8 bytes unchanged.
 #include "cli/console.h"
+#include "cli/wide_win32.h"
+#include "scan/utf8_bytes.h"
 
 #include <bit>
 #include <cerrno>
@@ -13,28 +15,6 @@
 
 namespace korvena::cli {
 namespace {
-
-std::string toUtf8(const wchar_t *text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return {};
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.resize(static_cast<std::size_t>(size - 1));
-    return result;
-}
-
-std::wstring toUtf16(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, result.data(), size);
-    return result;
-}
 
 // The length of the longest start of `text` that ends on a whole UTF-8 character; a console
 // write must not split one, so the rest waits for the next write.
@@ -47,7 +27,7 @@ std::size_t wholeCharacters(std::string_view text)
         ++back;
     if (back < end) {
         const auto lead = static_cast<unsigned char>(text[end - 1 - back]);
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::size_t length = lead >= 0xC0 ? scan::CharacterLength(lead) : 1;
         if (length > back + 1)
             return end - 1 - back; // the last character is unfinished
     }
@@ -70,7 +50,7 @@ public:
     WriteStatus write(std::string_view text)
     {
         if (console_) {
-            const std::wstring wide = toUtf16(text);
+            const std::wstring wide = WideFromUtf8(text);
             return writeAll(wide.data(), wide.size() * sizeof(wchar_t));
         }
         return writeAll(text.data(), text.size());
@@ -158,7 +138,7 @@ std::vector<std::string> StartUp(int argc, char **argv)
     int count = 0;
     if (wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
         for (int i = 0; i < count; ++i)
-            arguments.push_back(toUtf8(wide[i]));
+            arguments.push_back(Utf8FromWide(wide[i]));
         LocalFree(wide);
     } else {
         arguments.assign(argv, argv + argc);
@@ -168,7 +148,7 @@ std::vector<std::string> StartUp(int argc, char **argv)
 
 std::FILE *OpenInput(const std::string &name)
 {
-    const std::wstring wide = toUtf16(name);
+    const std::wstring wide = WideFromUtf8(name);
     // Windows refuses to open a folder with "permission denied"; say what it is instead.
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -217,13 +197,13 @@ bool OutputGone()
 bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries)
 {
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((toUtf16(folder) + L"\\*").c_str(), &found);
+    const HANDLE search = FindFirstFileW((WideFromUtf8(folder) + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
         return false;
     }
     do {
-        const std::string name = toUtf8(found.cFileName);
+        const std::string name = Utf8FromWide(found.cFileName);
         if (name == "." || name == "..")
             continue;
         const DWORD attributes = found.dwFileAttributes;
@@ -241,7 +221,7 @@ bool ListFolder(const std::string &folder, std::vector<FolderEntry> &entries)
 
 bool IsFolder(const std::string &name)
 {
-    const DWORD attributes = GetFileAttributesW(toUtf16(name).c_str());
+    const DWORD attributes = GetFileAttributesW(WideFromUtf8(name).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

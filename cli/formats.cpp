@@ -186,7 +186,7 @@ std::string quoted(std::string_view text)
 // scan): the file, where it stands (line and column in a text, box and confidence in a
 // picture), the text and the charset. `indent` is the margin of the fields in the indented
 // array, or empty for JSON Lines.
-std::string mentionFields(const MentionOut &mention, std::string_view indent)
+std::string mentionFields(const Mention &mention, std::string_view indent)
 {
     const bool pretty = !indent.empty();
     const std::string separator = pretty ? ",\n" + std::string(indent) : ",";
@@ -209,10 +209,12 @@ std::string mentionFields(const MentionOut &mention, std::string_view indent)
     if (mention.box) {
         const std::string inner = pretty ? separator + "  " : separator;
         std::string box = pretty ? "{\n" + std::string(indent) + "  " : "{";
-        const std::pair<const char *, std::uint32_t> sides[] = {{"x", mention.box->x},
-                                                                {"y", mention.box->y},
-                                                                {"width", mention.box->width},
-                                                                {"height", mention.box->height}};
+        const auto side = [](int value) { return static_cast<std::uint32_t>(value); };
+        const std::pair<const char *, std::uint32_t> sides[] = {
+            {"x", side(mention.box->x)},
+            {"y", side(mention.box->y)},
+            {"width", side(mention.box->width)},
+            {"height", side(mention.box->height)}};
         for (const auto &[key, value] : sides) {
             if (box.back() != '{' && box.back() != ' ')
                 box += inner;
@@ -320,7 +322,7 @@ public:
 
     Needs needs() const override { return Needs::FirstOfEachCode; }
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         // Most mentions name a record, told apart by its address; the others by their code.
         const bool added = mention.record ? seenRecords_.insert(mention.record).second
@@ -345,7 +347,7 @@ class JsonPrinter final : public Printer
 public:
     using Printer::Printer;
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         found_ = true;
         auto [at, added] = index_.emplace(mention.code, groups_.size());
@@ -362,9 +364,9 @@ public:
         if (mention.column)
             number(packed, *mention.column);
         if (mention.box) {
-            for (const std::uint32_t value :
+            for (const int value :
                  {mention.box->x, mention.box->y, mention.box->width, mention.box->height})
-                number(packed, value);
+                number(packed, static_cast<std::uint32_t>(value));
         }
         if (mention.confidence) {
             char bytes[sizeof(double)];
@@ -438,7 +440,7 @@ private:
         std::size_t at = 0;
         bool first = true;
         while (at < packed.size()) {
-            MentionOut mention{};
+            Mention mention{};
             mention.file = files_[number(packed, at)];
             mention.charset = charsets_[number(packed, at)];
             const auto flags = static_cast<unsigned char>(packed[at++]);
@@ -448,8 +450,8 @@ private:
                 mention.column = number(packed, at);
             if (flags & 4u) {
                 Box box;
-                for (std::uint32_t *value : {&box.x, &box.y, &box.width, &box.height})
-                    *value = static_cast<std::uint32_t>(number(packed, at));
+                for (int *value : {&box.x, &box.y, &box.width, &box.height})
+                    *value = static_cast<int>(number(packed, at));
                 mention.box = box;
             }
             if (flags & 8u) {
@@ -487,7 +489,7 @@ public:
 
     bool printsAlone() const override { return true; }
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         found_ = true;
         std::string line = "{" + mentionFields(mention, {});
@@ -540,7 +542,7 @@ public:
 
     bool printsAlone() const override { return true; }
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         found_ = true;
         std::string line = fileName(mention.file, "35");
@@ -565,7 +567,7 @@ class CountPrinter final : public Printer
 public:
     using Printer::Printer;
 
-    Next mention(const MentionOut &) override
+    Next mention(const Mention &) override
     {
         found_ = true;
         ++count_;
@@ -603,7 +605,7 @@ public:
 
     Needs needs() const override { return Needs::First; }
 
-    Next mention(const MentionOut &mention) override
+    Next mention(const Mention &mention) override
     {
         found_ = true;
         if (settings_.summary == Summary::Quiet)

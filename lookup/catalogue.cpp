@@ -7,7 +7,10 @@
 #include "lookup/catalogue.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace korvena {
 namespace {
@@ -347,6 +350,71 @@ std::span<const std::string_view> StatusLines(std::int32_t value)
         return {};
     const auto &text = kStatusTexts[static_cast<std::size_t>(value)];
     return {text.lines.data(), text.count};
+}
+
+namespace {
+
+// The catalogue's records by code: an array by number for the codes without a letter, a short
+// list of the lettered ones.
+struct CodeIndex
+{
+    std::array<std::int16_t, 10000> plain; // record index by number, -1 for none
+    struct Lettered
+    {
+        unsigned number;
+        char letter;
+        std::int16_t record;
+    };
+    std::vector<Lettered> lettered;
+};
+
+const CodeIndex &codeIndex()
+{
+    static const CodeIndex index = [] {
+        CodeIndex built;
+        built.plain.fill(-1);
+        for (std::size_t r = 0; r < CatalogueTable.size(); ++r) {
+            unsigned number = 0;
+            char letter = 0;
+            for (const char c : CatalogueTable[r].code) {
+                if (c >= '0' && c <= '9')
+                    number = number * 10 + static_cast<unsigned>(c - '0');
+                else
+                    letter = c;
+            }
+            const auto record = static_cast<std::int16_t>(r);
+            if (letter)
+                built.lettered.push_back({number, letter, record});
+            else
+                built.plain[number] = record;
+        }
+        return built;
+    }();
+    return index;
+}
+
+} // namespace
+
+const AdditiveRecord *FindCode(unsigned number, char letter)
+{
+    const CodeIndex &index = codeIndex();
+    if (number >= index.plain.size())
+        return nullptr;
+    for (const auto &entry : index.lettered) {
+        if (letter && entry.number == number && entry.letter == letter)
+            return &CatalogueTable[static_cast<std::size_t>(entry.record)];
+    }
+    const std::int16_t plain = index.plain[number];
+    return plain < 0 ? nullptr : &CatalogueTable[static_cast<std::size_t>(plain)];
+}
+
+bool IsLetteredCode(unsigned number, char letter)
+{
+    for (const auto &entry : codeIndex().lettered) {
+        if (entry.number == number && entry.letter == letter)
+            return true;
+    }
+    return false;
 }
 
 const AdditiveRecord *FindRecord(std::string_view code)

@@ -76,6 +76,14 @@ std::span<const std::string_view> StatusLines(std::int32_t value);
 // from its first record; nullptr when no code is that text.
 const AdditiveRecord *FindRecord(std::string_view code);
 
+// The record of the code of `number` and `letter` (0 for none), by an index built once: the
+// lettered code's own record where the catalogue has it, else the record of the number itself
+// (the family of a lettered code it lacks); nullptr when it has neither.
+const AdditiveRecord *FindCode(unsigned number, char letter = 0);
+
+// Whether the catalogue has the lettered code of `number` and `letter` ("160" and 'a').
+bool IsLetteredCode(unsigned number, char letter);
+
 // The lines of a record's report, as the window's list shows them: the title, the category line
 // and the one or two status lines.
 struct ReportLines

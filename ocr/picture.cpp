@@ -16,11 +16,12 @@ struct Signature
 
 // Each signature holds bytes no text opens with, but BMP's "BM", which a text may well start
 // with: it counts only with the size of the header a real file has at offset 14.
+// (The magic is written with its length: "MM\0*" read up to its NUL would be "MM".)
 constexpr std::array<Signature, 7> kSignatures = {{
-    {"PNG", 0, "\x89PNG\r\n\x1a\n"},
-    {"JPEG", 0, "\xff\xd8\xff"},
-    {"TIFF", 0, "II*\0"},
-    {"TIFF", 0, "MM\0*"},
+    {"PNG", 0, {"\x89PNG\r\n\x1a\n", 8}},
+    {"JPEG", 0, {"\xff\xd8\xff", 3}},
+    {"TIFF", 0, {"II*\0", 4}},
+    {"TIFF", 0, {"MM\0*", 4}},
     {"GIF", 0, "GIF8"},
     {"WebP", 8, "WEBP"},
     {"BMP", 0, "BM"},
@@ -33,7 +34,30 @@ bool holds(std::span<const unsigned char> head, std::size_t offset, std::string_
                       [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
 }
 
+// Whether the bytes there are agree with `magic` at `offset` as far as they go.
+bool agrees(std::span<const unsigned char> head, std::size_t offset, std::string_view magic)
+{
+    if (head.size() <= offset)
+        return true;
+    const std::size_t n = std::min(head.size() - offset, magic.size());
+    return holds(head.first(offset + n), offset, magic.substr(0, n));
+}
+
 } // namespace
+
+bool MayBecomePicture(std::span<const unsigned char> head)
+{
+    if (head.size() >= kSniffSize)
+        return false;
+    for (const Signature &signature : kSignatures) {
+        // A WebP file is a RIFF file first.
+        if (signature.kind == "WebP" && !agrees(head, 0, "RIFF"))
+            continue;
+        if (agrees(head, signature.offset, signature.magic))
+            return true;
+    }
+    return false;
+}
 
 std::string_view PictureKind(std::span<const unsigned char> head)
 {

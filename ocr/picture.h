@@ -15,4 +15,8 @@ inline constexpr std::size_t kSniffSize = 18;
 // "PNG", "JPEG", "TIFF", "WebP", "BMP" or "GIF" when the bytes open such a file, else "".
 std::string_view PictureKind(std::span<const unsigned char> head);
 
+// Whether bytes too few to tell (fewer than kSniffSize) open like a picture, so that more of
+// them could still make PictureKind name one.
+bool MayBecomePicture(std::span<const unsigned char> head);
+
 } // namespace korvena::ocr

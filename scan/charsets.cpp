@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "scan/charsets.h"
 
+#include "scan/sniff.h"
 #include "scan/utf16.h"
 #include "scan/utf8.h"
 
@@ -108,10 +109,11 @@ private:
     {
         if (chosen_ || (in.size() < 2 && !end))
             return 0;
-        const bool little = in.size() >= 2 && in[0] == 0xFF && in[1] == 0xFE;
-        const bool big = in.size() >= 2 && in[0] == 0xFE && in[1] == 0xFF;
-        chosen_ = MakeUtf16Converter(little ? std::endian::little : std::endian::big);
-        return little || big ? 2 : 0;
+        const Mark mark = ByteOrderMark(in);
+        const bool marked = mark == Mark::Utf16LE || mark == Mark::Utf16BE;
+        chosen_ =
+            MakeUtf16Converter(mark == Mark::Utf16LE ? std::endian::little : std::endian::big);
+        return marked ? MarkLength(mark) : 0;
     }
 
     std::unique_ptr<Converter> chosen_;

@@ -2,6 +2,7 @@
 #include "scan/decoder.h"
 
 #include "scan/simd_blocks.h"
+#include "scan/sniff.h"
 #include "scan/transcode.h"
 #include "scan/utf16.h"
 #include "scan/utf8.h"
@@ -12,17 +13,6 @@
 
 namespace korvena::scan {
 namespace {
-
-bool startsWith(std::span<const unsigned char> bytes, std::initializer_list<unsigned char> mark)
-{
-    return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
-}
-
-// Whether bytes so short they could still become this mark.
-bool mayBecome(std::span<const unsigned char> bytes, std::initializer_list<unsigned char> mark)
-{
-    return bytes.size() < mark.size() && std::equal(bytes.begin(), bytes.end(), mark.begin());
-}
 
 // UTF-16 without a mark is read only on strong evidence: a first line of at least this many
 // code units.
@@ -172,7 +162,7 @@ void Decoder::wrote(std::size_t from)
     if (first_ && out_.size() > from) {
         first_ = false;
         // A byte-order mark, not a character of the text, as handOn() has it.
-        if (startsWith(out_.bytes().subspan(from), {0xEF, 0xBB, 0xBF})) {
+        if (ByteOrderMark(out_.bytes().subspan(from)) == Mark::Utf8) {
             std::memmove(out_.data() + from, out_.data() + from + 3, out_.size() - from - 3);
             out_.shrinkTo(out_.size() - 3);
         }
@@ -191,8 +181,8 @@ bool Decoder::takeDirect(std::span<const unsigned char> text)
     // The scan on bytes is handed no byte-order mark, as handOn() hands on none.
     if (first_ && !text.empty()) {
         first_ = false;
-        if (startsWith(text, {0xEF, 0xBB, 0xBF}))
-            text = text.subspan(3);
+        if (ByteOrderMark(text) == Mark::Utf8)
+            text = text.subspan(MarkLength(Mark::Utf8));
     }
     if (!direct_->take(text, false))
         endDirect();
@@ -211,17 +201,15 @@ void Decoder::endDirect()
 void Decoder::start(bool end)
 {
     const std::span<const unsigned char> head(head_);
-    std::size_t mark = 0;
-    if (startsWith(head, {0xEF, 0xBB, 0xBF})) {
+    const Mark opening = ByteOrderMark(head);
+    const std::size_t mark = MarkLength(opening);
+    if (opening == Mark::Utf8) {
         lines_ = true;
-        mark = 3;
-    } else if (startsWith(head, {0xFF, 0xFE}) || startsWith(head, {0xFE, 0xFF})) {
-        const bool little = head[0] == 0xFF;
+    } else if (opening != Mark::None) {
+        const bool little = opening == Mark::Utf16LE;
         converter_ = MakeUtf16Converter(little ? std::endian::little : std::endian::big);
         name_ = little ? "UTF-16LE" : "UTF-16BE";
-        mark = 2;
-    } else if (!end && (mayBecome(head, {0xEF, 0xBB, 0xBF}) || mayBecome(head, {0xFF, 0xFE}) ||
-                        mayBecome(head, {0xFE, 0xFF}))) {
+    } else if (!end && MayBecomeMark(head)) {
         return;
     } else if (aheadFrom_ != 0) {
         // A first line that is valid UTF-8 only by chance: the lines after it tell.

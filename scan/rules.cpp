@@ -6,47 +6,9 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace korvena::scan {
 namespace {
-
-struct CodeIndex
-{
-    std::array<std::int16_t, 10000> plain; // record index by number, -1 for none
-    struct Lettered
-    {
-        unsigned number;
-        char letter;
-        std::int16_t record;
-    };
-    std::vector<Lettered> lettered;
-};
-
-const CodeIndex &codeIndex()
-{
-    static const CodeIndex index = [] {
-        CodeIndex built;
-        built.plain.fill(-1);
-        for (std::size_t r = 0; r < CatalogueTable.size(); ++r) {
-            unsigned number = 0;
-            char letter = 0;
-            for (const char c : CatalogueTable[r].code) {
-                if (c >= '0' && c <= '9')
-                    number = number * 10 + static_cast<unsigned>(c - '0');
-                else
-                    letter = c;
-            }
-            const auto record = static_cast<std::int16_t>(r);
-            if (letter)
-                built.lettered.push_back({number, letter, record});
-            else
-                built.plain[number] = record;
-        }
-        return built;
-    }();
-    return index;
-}
 
 class Reader
 {
@@ -195,24 +157,12 @@ std::string MentionCode::text() const
 
 bool HasLetteredCode(unsigned number, char32_t letter)
 {
-    for (const auto &entry : codeIndex().lettered) {
-        if (entry.number == number && static_cast<char32_t>(entry.letter) == letter)
-            return true;
-    }
-    return false;
+    return letter < 0x80 && IsLetteredCode(number, static_cast<char>(letter));
 }
 
 const AdditiveRecord *ResolveMention(MentionCode code)
 {
-    const CodeIndex &index = codeIndex();
-    if (code.number >= index.plain.size())
-        return nullptr;
-    for (const auto &entry : index.lettered) {
-        if (code.letter && entry.number == code.number && entry.letter == code.letter)
-            return &CatalogueTable[static_cast<std::size_t>(entry.record)];
-    }
-    const std::int16_t plain = index.plain[code.number];
-    return plain < 0 ? nullptr : &CatalogueTable[static_cast<std::size_t>(plain)];
+    return FindCode(code.number, code.letter);
 }
 
 Confirmed ConfirmMention(const char32_t *text, std::size_t i, std::size_t end, bool more)

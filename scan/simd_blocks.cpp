@@ -2,6 +2,7 @@
 #include "scan/simd_blocks.h"
 
 #include "scan/utf8.h"
+#include "scan/utf8_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,7 +89,7 @@ std::size_t ValidUtf8Length(std::span<const unsigned char> bytes)
     while (lead > 0 && bytes.size() - lead < 3 && (bytes[lead - 1] & 0xC0) == 0x80)
         --lead;
     if (lead > 0 && bytes[lead - 1] >= 0xC0) {
-        const std::size_t needed = bytes[lead - 1] >= 0xE0 ? 3 : 2;
+        const std::size_t needed = std::min<std::size_t>(CharacterLength(bytes[lead - 1]), 3);
         if (bytes.size() - (lead - 1) < needed)
             return lead - 1;
     }

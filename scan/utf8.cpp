@@ -2,6 +2,7 @@
 #include "scan/utf8.h"
 
 #include "scan/transcode.h"
+#include "scan/utf8_bytes.h"
 
 #include <bit>
 #include <cstdint>
@@ -13,17 +14,10 @@ namespace {
 // The length of the UTF-8 sequence a lead byte starts, or 0 when the byte starts none.
 constexpr std::size_t sequenceLength(unsigned char lead)
 {
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xC2) // a continuation byte, or an overlong two-byte lead
+    // A continuation byte, an overlong two-byte lead, or a lead past U+10FFFF starts none.
+    if ((lead >= 0x80 && lead < 0xC2) || lead >= 0xF5)
         return 0;
-    if (lead < 0xE0)
-        return 2;
-    if (lead < 0xF0)
-        return 3;
-    if (lead < 0xF5)
-        return 4;
-    return 0;
+    return CharacterLength(lead);
 }
 
 // Whether `byte` may stand at position `index` (1..3) of a sequence led by `lead`: the second

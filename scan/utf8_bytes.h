@@ -8,13 +8,14 @@
 
 namespace korvena::scan {
 
-inline bool IsContinuationByte(unsigned char b)
+constexpr bool IsContinuationByte(unsigned char b)
 {
     return (b & 0xC0) == 0x80;
 }
 
-// The length of the character that `lead` starts.
-inline std::size_t CharacterLength(unsigned char lead)
+// The length of the character that `lead` starts: the one place that reads it from a lead byte
+// (a lead of valid UTF-8; any byte from 0xC0 is taken for a lead).
+constexpr std::size_t CharacterLength(unsigned char lead)
 {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }

@@ -425,7 +425,7 @@ bool Utf8Scanner::take(std::span<const unsigned char> bytes, bool end)
             --lead;
         if (lead > scanned_ && buffer_[lead - 1] >= 0xC0) {
             const unsigned char b = buffer_[lead - 1];
-            const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            const std::size_t length = CharacterLength(b);
             if (stop - (lead - 1) < length)
                 stop = lead - 1;
         }

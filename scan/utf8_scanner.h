@@ -16,7 +16,7 @@
 #pragma once
 
 #include "scan/decoder.h"
-#include "scan/scanner.h"
+#include "scan/mention_scanner.h"
 
 #include <cstdint>
 #include <span>

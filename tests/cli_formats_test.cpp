@@ -75,7 +75,7 @@ TEST(Text, ReportsAreSeparatedByOneEmptyLine)
 }
 
 // Runs mentions through the printer of `settings` and returns what it wrote.
-std::string printed(const PrintSettings &settings, const std::vector<MentionOut> &mentions,
+std::string printed(const PrintSettings &settings, const std::vector<Mention> &mentions,
                     std::vector<Next> *answers = nullptr)
 {
     std::string written;
@@ -84,7 +84,7 @@ std::string printed(const PrintSettings &settings, const std::vector<MentionOut>
         return true;
     });
     std::string_view file;
-    for (const MentionOut &mention : mentions) {
+    for (const Mention &mention : mentions) {
         if (!file.empty() && mention.file != file)
             printer->endInput(file);
         file = mention.file;
@@ -98,10 +98,10 @@ std::string printed(const PrintSettings &settings, const std::vector<MentionOut>
     return written;
 }
 
-MentionOut at(std::string_view file, std::uint64_t line, std::uint64_t column,
-              std::string_view text, std::string_view code)
+Mention at(std::string_view file, std::uint64_t line, std::uint64_t column, std::string_view text,
+           std::string_view code)
 {
-    MentionOut mention{};
+    Mention mention{};
     mention.file = file;
     mention.line = line;
     mention.column = column;
@@ -153,16 +153,16 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
 {
     PrintSettings json;
     json.format = Format::Json;
-    MentionOut far = at("big.txt", 4000000000, 300, "E-102", "102");
+    Mention far = at("big.txt", 4000000000, 300, "E-102", "102");
     far.charset = "KOI8-R";
-    MentionOut picture{};
+    Mention picture{};
     picture.file = "label.png";
     picture.box = Box{12, 700, 130, 40};
     picture.confidence = 0.5;
     picture.text = "E330";
     picture.code = "330";
     picture.record = FindRecord("330");
-    MentionOut unknown = at("big.txt", 5, 1, "E1442", "1442");
+    Mention unknown = at("big.txt", 5, 1, "E1442", "1442");
     PrintSettings lines;
     lines.format = Format::Jsonl;
     EXPECT_EQ(
@@ -314,7 +314,7 @@ TEST(Text, FactsAfterTheReport)
 // (no catalogue code), b.txt mentions 102.
 TEST(Printers, EachFormatAndSummary)
 {
-    const std::vector<MentionOut> mentions = {
+    const std::vector<Mention> mentions = {
         at("a.txt", 1, 5, "Е330", "330"), at("a.txt", 2, 1, "E1442", "1442"),
         at("a.txt", 3, 7, "e-330", "330"), at("b.txt", 1, 1, "E102", "102")};
     struct Case
@@ -372,9 +372,9 @@ TEST(Printers, EachFormatAndSummary)
 // A mention wrapped over a line break stays on its one grep line.
 TEST(Printers, GrepKeepsAMentionOnOneLine)
 {
-    const std::vector<MentionOut> mentions = {at("a.txt", 1, 5, "Е\n202", "202"),
-                                              at("a.txt", 2, 1, "Е-\r\n211", "211"),
-                                              at("a.txt", 4, 1, "E\r330", "330")};
+    const std::vector<Mention> mentions = {at("a.txt", 1, 5, "Е\n202", "202"),
+                                           at("a.txt", 2, 1, "Е-\r\n211", "211"),
+                                           at("a.txt", 4, 1, "E\r330", "330")};
     PrintSettings settings;
     settings.format = Format::Grep;
     EXPECT_EQ(printed(settings, mentions), "a.txt:1:5: Е 202 -> E-202 Пищевая добавка E-202\n"
@@ -385,7 +385,7 @@ TEST(Printers, GrepKeepsAMentionOnOneLine)
 // "Соль Е330": grep gives the byte column editors jump to, JSON Lines the character column.
 TEST(Printers, GrepColumnsAreBytesJsonColumnsCharacters)
 {
-    MentionOut mention = at("a.txt", 2, 6, "Е330", "330");
+    Mention mention = at("a.txt", 2, 6, "Е330", "330");
     mention.byteColumn = 10;
     PrintSettings settings;
     settings.format = Format::Grep;
@@ -397,7 +397,7 @@ TEST(Printers, GrepColumnsAreBytesJsonColumnsCharacters)
 // What a printer answers: -l is done with an input at its first mention, -q with everything.
 TEST(Printers, SummariesStopReadingEarly)
 {
-    const std::vector<MentionOut> mentions = {at("a.txt", 1, 1, "E330", "330")};
+    const std::vector<Mention> mentions = {at("a.txt", 1, 1, "E330", "330")};
     std::vector<Next> answers;
     PrintSettings settings;
     settings.summary = Summary::FilesWithMatches;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Reading streams into the scanner: any read size gives the same mentions, and a line's
 // mentions are reported once that line has been read, while the writer still holds the pipe.
-#include "cli/input.h"
 #include "scan/utf8.h"
+#include "search/input.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -66,7 +66,7 @@ std::vector<std::string> scanFile(std::FILE *file, std::size_t readSize)
         found.push_back(m.code.text() + "@" + std::to_string(m.line) + ":" +
                         std::to_string(m.column));
     });
-    EXPECT_TRUE(cli::ScanStream(file, scanner, readSize, [] { return true; }));
+    EXPECT_TRUE(search::ScanStream(file, scanner, readSize, [] { return true; }));
     return found;
 }
 
@@ -116,7 +116,7 @@ TEST(Input, ALineIsReportedOnceItHasCome)
         std::vector<std::string> found;
         scan::TextScanner scanner([&](const scan::Mention &m) { found.push_back(m.code.text()); });
         int reads = 0;
-        const bool read = cli::ScanStream(reading, scanner, 64 * 1024, [&] {
+        const bool read = search::ScanStream(reading, scanner, 64 * 1024, [&] {
             if (++reads == 1) {
                 EXPECT_EQ(found, std::vector<std::string>{"330"}) << first;
                 write(ends[1], second.data(), second.size());

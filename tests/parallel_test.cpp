@@ -2,7 +2,8 @@
 // A file scanned in pieces on several threads: the mentions of the whole, at their lines and
 // columns, whatever the text; each byte searched for a split point once, however far apart
 // the points are; and a file cut short while read gives what is there, without an error.
-#include "cli/parallel.h"
+#include "search/pieces.h"
+#include "search/pool.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,9 +14,9 @@
 namespace {
 
 using namespace korvena;
-using cli::FoundText;
-using cli::PiecedFile;
-using cli::Units;
+using search::FoundText;
+using search::PiecedFile;
+using search::Units;
 
 constexpr std::uint64_t kPiece = 16 * 1024;
 
@@ -40,8 +41,8 @@ std::vector<std::string> mentionsOf(const FoundText &found, const scan::PiecePla
 {
     std::vector<std::string> mentions;
     std::string code;
-    for (const cli::FoundMention &mention : found.mentions) {
-        const cli::MentionOut out = cli::ToPrint(found, mention, "", place, false, code);
+    for (const search::FoundMention &mention : found.mentions) {
+        const search::Mention out = search::ToPrint(found, mention, "", place, false, code);
         mentions.push_back(std::string(out.code) + "@" + std::to_string(*out.line) + ":" +
                            std::to_string(*out.column));
     }
@@ -51,8 +52,8 @@ std::vector<std::string> mentionsOf(const FoundText &found, const scan::PiecePla
 // The mentions of every piece, scanned on `threads` threads, and the errors they met.
 std::vector<std::string> scanInPieces(PiecedFile &file, unsigned threads, int &error)
 {
-    const cli::Keeping keeping;
-    cli::WorkerPool pool(threads);
+    const search::Keeping keeping;
+    search::WorkerPool pool(threads);
     std::vector<std::future<FoundText>> pieces;
     for (std::uint64_t piece = 0; piece < file.pieces; ++piece)
         pieces.push_back(
@@ -253,7 +254,8 @@ TEST(Pieces, ASmallFileIsReadToItsEnd)
         const File file(text);
         ASSERT_NE(file.stream, nullptr);
         std::rewind(file.stream);
-        const FoundText found = cli::ScanSmallFile(file.stream, size, "", cli::Keeping{}, true);
+        const FoundText found =
+            search::ScanSmallFile(file.stream, size, "", search::Keeping{}, true);
         EXPECT_EQ(found.error, 0) << size;
         EXPECT_EQ(mentionsOf(found, {}), whole) << size;
     }

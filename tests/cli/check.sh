@@ -602,6 +602,8 @@ recursive)
     printf 'E123\n' >tree/.dotfile
     printf 'E160\0\001\002\003\000\000E211' >tree/b/program.bin
     { printf '\xff\xfe'; printf 'E415\n' | iconv -t UTF-16LE; } >tree/b/utf16.txt
+    # A picture is a binary file to a walk, with the NULs of one or without.
+    printf '\x89PNG\r\n\x1a\nE950' >tree/b/label.png
     printf 'E415\n' | iconv -t UTF-16LE >tree/b/utf16-no-mark.txt
     run scan -r -l tree
     expect_code 0; expect_no_err
@@ -610,6 +612,10 @@ recursive)
     cd tree || exit 1
     run scan -r --format codes
     expect_code 0; expect_out $'330\n415\n102\n'
+    for jobs in 1 4; do
+        run scan -r -j "$jobs" --format codes
+        expect_code 0; expect_out $'330\n415\n102\n'
+    done
     run scan --format codes .dotfile b/program.bin
     expect_code 0; expect_out $'123\n160\n211\n'
     # Without -r a folder is an unreadable file.

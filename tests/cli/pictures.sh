@@ -32,6 +32,12 @@ picture_codes)
     (head -c 3 "$work/label.jpg"; sleep 0.5; tail -c +4 "$work/label.jpg") |
         "$cli" scan --format codes >"$work/piped" 2>&1
     [ "$(cat "$work/piped")" = $'330\n102' ] || fail "a picture through a slow pipe gave: $(cat "$work/piped")"
+    # A picture on a pipe is held to the bound of a picture file: beyond it, too large.
+    { cat "$work/label.jpg"; head -c 70M /dev/zero; } | "$cli" scan --format codes >"$work/large" 2>&1
+    status=$?
+    [ "$status" = 2 ] || fail "a picture too large on a pipe ended with $status"
+    grep -q -- "-: cannot be read: the picture is too large" "$work/large" ||
+        fail "a picture too large on a pipe gave: $(cat "$work/large")"
     # Without the models, the picture cannot be read, and the message names the package.
     mkdir "$work/models"
     TESSDATA_PREFIX=$work/models run scan --format codes "$work/label.jpg" "$work/notes.txt"

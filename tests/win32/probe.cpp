@@ -27,6 +27,8 @@
 //   iconic                     1 while the main window is minimised (itself or with its owner)
 //   tooltip                    the text of the program's tooltip on screen, if one is shown
 //   icons EXE                  the sizes of the program's icon resource MAINICON
+#include "cli/wide_win32.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -41,28 +43,8 @@ namespace {
 const wchar_t kMainCaption[] = L" Индексы пищевых ингредиентов.";
 const wchar_t kAboutCaption[] = L"О программе \"Korvena\"";
 
-std::string narrow(const std::wstring &text)
-{
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
-}
-
-std::wstring widen(const std::string &text)
-{
-    if (text.empty())
-        return {};
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-    return out;
-}
+using korvena::cli::Utf8FromWide;
+using korvena::cli::WideFromUtf8;
 
 std::wstring textOf(HWND window)
 {
@@ -126,7 +108,7 @@ std::string nameOf(HWND window)
         return "Memo1";
     if (about && window == control(about, L"Button"))
         return "Button1";
-    return narrow(classOf(window)) + ":" + narrow(textOf(window));
+    return Utf8FromWide(classOf(window)) + ":" + Utf8FromWide(textOf(window));
 }
 
 void say(const std::string &line)
@@ -179,12 +161,12 @@ void command(const std::string &line)
             wchar_t buffer[4096] = {};
             SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(item),
                          reinterpret_cast<LPARAM>(buffer));
-            say(narrow(buffer));
+            say(Utf8FromWide(buffer));
         }
     } else if (verb == "field") {
-        say(narrow(textOf(control(main, L"Edit"))));
+        say(Utf8FromWide(textOf(control(main, L"Edit"))));
     } else if (verb == "type") {
-        const std::wstring text = widen(argument);
+        const std::wstring text = WideFromUtf8(argument);
         SendMessageW(control(main, L"Edit"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     } else if (verb == "focus") {
         GUITHREADINFO info{};
@@ -200,7 +182,7 @@ void command(const std::string &line)
         client(argument == "about" ? aboutBox() : main);
     } else if (verb == "about") {
         for (HWND child : children(aboutBox()))
-            say(narrow(classOf(child)) + " " + narrow(textOf(child)));
+            say(Utf8FromWide(classOf(child)) + " " + Utf8FromWide(textOf(child)));
     } else if (verb == "errorbox") {
         HWND box = nullptr;
         for (int tries = 0; tries < 200 && !box; ++tries) {
@@ -213,10 +195,10 @@ void command(const std::string &line)
         } else if (argument == "wait") {
             Sleep(200); // for its texts
         } else {
-            say("caption " + narrow(textOf(box)));
+            say("caption " + Utf8FromWide(textOf(box)));
             for (HWND child : children(box)) {
                 if (classOf(child) == L"Static" && !textOf(child).empty())
-                    say("text " + narrow(textOf(child)));
+                    say("text " + Utf8FromWide(textOf(child)));
             }
             PostMessageW(box, WM_COMMAND, IDOK, 0);
         }
@@ -227,11 +209,11 @@ void command(const std::string &line)
         EnumWindows(collect, reinterpret_cast<LPARAM>(&found));
         for (HWND window : found.windows) {
             if (IsWindowVisible(window))
-                say(narrow(classOf(window)) + " [" + narrow(textOf(window)) + "]");
+                say(Utf8FromWide(classOf(window)) + " [" + Utf8FromWide(textOf(window)) + "]");
         }
     } else if (verb == "owner") {
         HWND window = argument == "about" ? aboutBox() : main;
-        say(narrow(textOf(GetWindow(window, GW_OWNER))));
+        say(Utf8FromWide(textOf(GetWindow(window, GW_OWNER))));
     } else if (verb == "move") {
         int x = 0;
         int y = 0;
@@ -244,12 +226,12 @@ void command(const std::string &line)
         EnumWindows(collect, reinterpret_cast<LPARAM>(&found));
         for (HWND window : found.windows) {
             if (IsWindowVisible(window) && classOf(window) == L"tooltips_class32")
-                say(narrow(textOf(window)));
+                say(Utf8FromWide(textOf(window)));
         }
     } else if (verb == "icons") {
         // The icon group: a 6-byte header, then 14 bytes per image, width and height first
         // (0 meaning 256).
-        HMODULE program = LoadLibraryExW(widen(argument).c_str(), nullptr,
+        HMODULE program = LoadLibraryExW(WideFromUtf8(argument).c_str(), nullptr,
                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         HRSRC group = program ? FindResourceW(program, L"MAINICON", MAKEINTRESOURCEW(14)) : nullptr;
         const auto *bytes =
@@ -277,7 +259,7 @@ void command(const std::string &line)
                 continue;
             RECT area{};
             GetWindowRect(child, &area);
-            say(narrow(textOf(child)) + "\t" + std::to_string(area.left) + " " +
+            say(Utf8FromWide(textOf(child)) + "\t" + std::to_string(area.left) + " " +
                 std::to_string(area.top) + " " + std::to_string(area.right - area.left) + " " +
                 std::to_string(area.bottom - area.top));
         }

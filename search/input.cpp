@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "cli/input.h"
+#include "search/input.h"
+
+#include "search/sniff.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-namespace korvena::cli {
+namespace korvena::search {
 
 long ReadSome(std::FILE *stream, unsigned char *buffer, std::size_t size)
 {
@@ -110,4 +112,35 @@ bool ScanStream(std::FILE *stream, scan::TextScanner &scanner, std::size_t readS
     return true;
 }
 
-} // namespace korvena::cli
+bool ReadHead(std::FILE *stream, std::vector<unsigned char> &head, std::size_t least)
+{
+    for (;;) {
+        // A small file comes in one read.
+        const std::size_t had = head.size();
+        const std::size_t want = std::max<std::size_t>(4096, least > had ? least - had : 0);
+        head.resize(had + want);
+        const long got = ReadSome(stream, head.data() + had, want);
+        head.resize(had + static_cast<std::size_t>(std::max(got, 0L)));
+        if (got < 0)
+            return false;
+        if (got == 0 || (!Sniff(head, true).undecided && head.size() >= least))
+            return true;
+    }
+}
+
+bool ReadAll(std::FILE *stream, std::vector<unsigned char> &bytes, std::size_t most)
+{
+    unsigned char buffer[64 * 1024];
+    for (;;) {
+        const long got = ReadSome(stream, buffer, sizeof buffer);
+        if (got <= 0)
+            return got == 0;
+        if (bytes.size() + static_cast<std::size_t>(got) > most) {
+            errno = EFBIG;
+            return false;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+}
+
+} // namespace korvena::search

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 //
-// Texts scanned on several cores: many files at once, and a big file in pieces cut where the
+// Texts scanned by the workers: many small files at once, and a big file in pieces cut where the
 // pieces give the mentions of the whole (split.h). A worker keeps what it finds until the
 // inputs before it are out, so the output is byte for byte what one thread writes, in the same
 // order; only so many pieces and files are read ahead, which bounds the memory.
 #pragma once
 
-#include "cli/formats.h"
 #include "scan/scanner.h"
 #include "scan/split.h"
+#include "search/files.h"
+#include "search/sink.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -24,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace korvena::cli {
+namespace korvena::search {
 
 struct FoundMention
 {
@@ -72,7 +73,7 @@ struct Keeping
     bool charsets = false;               // the charset of each mention
     std::optional<std::string> encoding; // named by --encoding
     // Where each mention prints alone: a printer of the output's settings, writing to a string.
-    std::function<std::unique_ptr<MentionPrinter>(Writer)> printer;
+    std::function<std::unique_ptr<Sink>(Writer)> printer;
 };
 
 // The code units a text in pieces is cut between.
@@ -152,29 +153,24 @@ inline constexpr std::size_t kMostPrinted = 256 * 1024;
 
 // A kept mention as the printers take it, of the input `name`, found in a piece at `place`;
 // `code` holds the text of a code the catalogue lacks.
-MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
-                   const scan::PiecePlace &place, bool charsets, std::string &code);
+Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
+                const scan::PiecePlace &place, bool charsets, std::string &code);
 
 // A whole stream scanned as korvena-cli scans it, `head` first; `name` as printed; `goOn` is
 // asked after every read.
 FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const std::string &name,
                     const Keeping &keeping, const std::function<bool()> &goOn);
 
-// Whether a file found by a walk is no text, as ripgrep decides: a NUL byte in its first 8 KiB,
-// unless the NULs are those of UTF-16 (a byte-order mark, or every NUL on the same side of its
-// pair, as in ASCII written in UTF-16).
-bool LooksBinary(std::span<const unsigned char> bytes);
-
 // A small regular file of `size` bytes read whole and scanned, by a worker: a file found by a
-// walk (`walked`) that looks binary gives nothing; a picture comes back whole in `bytes`, marked
-// `picture`, for the pictures' readers.
+// walk (`walked`) that looks binary or is a picture gives nothing; a picture named comes back
+// whole in `bytes`, marked `picture`, to be read in its turn.
 FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string &name,
                         const Keeping &keeping, bool walked);
 
 // The same for a file found by a walk, opened by the worker: one that is no small regular file,
 // standard output's, or for which no handle is left comes back `handedBack` (with `error`
 // EMFILE or ENFILE for the last), to be read as any other input.
-FoundText ScanSmallFile(const std::string &name, const Keeping &keeping);
+FoundText ScanSmallFile(Files &files, const std::string &name, const Keeping &keeping);
 
 // A text read whole already, scanned as ScanWhole scans a stream.
 FoundText ScanBytes(std::vector<unsigned char> bytes, const std::string &name,
@@ -186,22 +182,4 @@ FoundText ScanBytes(std::vector<unsigned char> bytes, const std::string &name,
 FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &name,
                     const Keeping &keeping);
 
-// Runs jobs on a fixed number of threads, in the order they are added.
-class WorkerPool
-{
-public:
-    explicit WorkerPool(unsigned threads);
-    ~WorkerPool(); // jobs not yet begun are dropped; their futures report a broken promise
-    WorkerPool(const WorkerPool &) = delete;
-    WorkerPool &operator=(const WorkerPool &) = delete;
-
-    std::future<FoundText> add(std::function<FoundText()> job);
-    unsigned threads() const { return threads_; }
-
-private:
-    struct Queue;
-    unsigned threads_;
-    std::unique_ptr<Queue> queue_;
-};
-
-} // namespace korvena::cli
+} // namespace korvena::search

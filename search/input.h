@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <span>
+#include <vector>
 
-namespace korvena::cli {
+namespace korvena::search {
 
 // Reads a stream to its end, at most `readSize` bytes at a time, feeding the scanner, and
 // finishes the scan. `afterRead` runs after every read; returning false stops the reading
@@ -35,4 +37,14 @@ bool RegularFile(std::FILE *stream, std::uint64_t &position, std::uint64_t &size
 // from several threads at once: the count read (less only at the end), or -1 with errno set.
 long long ReadAt(std::FILE *stream, std::uint64_t offset, unsigned char *buffer, std::size_t size);
 
-} // namespace korvena::cli
+// Reads the first bytes of a stream, as many as the first read gives and more only while they
+// could still open a picture or are fewer than `least` (a file's size, say, read in one go),
+// so that a slow pipe's first line is not held back. False on a read error, with errno set.
+bool ReadHead(std::FILE *stream, std::vector<unsigned char> &head, std::size_t least = 0);
+
+// Reads a stream to its end, after what `bytes` holds, up to `most` bytes in all. False on a
+// read error, with errno set; EFBIG when the stream holds more than `most`.
+bool ReadAll(std::FILE *stream, std::vector<unsigned char> &bytes,
+             std::size_t most = std::numeric_limits<std::size_t>::max());
+
+} // namespace korvena::search

@@ -1,24 +1,21 @@
 // SPDX-License-Identifier: MIT
-#include "cli/parallel.h"
+#include "search/pieces.h"
 
-#include "cli/console.h"
-#include "cli/input.h"
-#include "cli/pictures.h"
 #include "scan/simd_blocks.h"
+#include "scan/sniff.h"
 #include "scan/split.h"
 #include "scan/utf8.h"
+#include "search/input.h"
+#include "search/sniff.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
 
-namespace korvena::cli {
+namespace korvena::search {
 namespace {
 
 constexpr std::size_t kReadBytes = 64 * 1024;
@@ -179,9 +176,9 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
                         ? static_cast<char16_t>((bytes[bytes.size() - 2] << 8) | bytes.back())
                         : static_cast<char16_t>(bytes[bytes.size() - 2] | (bytes.back() << 8));
         } else {
-            const bool mark = at == 0 && bytes.size() >= 3 && bytes[0] == 0xEF &&
-                              bytes[1] == 0xBB && bytes[2] == 0xBF;
-            found.place.advance(bytes.subspan(mark ? 3 : 0), crBefore);
+            const bool mark = at == 0 && scan::ByteOrderMark(bytes) == scan::Mark::Utf8;
+            found.place.advance(bytes.subspan(mark ? scan::MarkLength(scan::Mark::Utf8) : 0),
+                                crBefore);
             crBefore = bytes.back() == '\r';
         }
         at += bytes.size();
@@ -193,10 +190,10 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
 
 } // namespace
 
-MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
-                   const scan::PiecePlace &place, bool charsets, std::string &code)
+Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
+                const scan::PiecePlace &place, bool charsets, std::string &code)
 {
-    MentionOut out{};
+    Mention out{};
     out.file = name;
     out.line = place.lines + mention.line;
     out.column = (mention.line == 1 ? place.columns : 0) + mention.column;
@@ -247,23 +244,6 @@ FoundText ScanWhole(std::FILE *stream, std::vector<unsigned char> head, const st
     });
 }
 
-bool LooksBinary(std::span<const unsigned char> bytes)
-{
-    const std::span<const unsigned char> head =
-        bytes.first(std::min<std::size_t>(bytes.size(), 8192));
-    if (head.size() >= 2 &&
-        ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
-        return false;
-    bool even = false;
-    bool odd = false;
-    for (const unsigned char *at = head.data(), *end = head.data() + head.size();
-         (at = static_cast<const unsigned char *>(
-              std::memchr(at, 0, static_cast<std::size_t>(end - at))));
-         ++at)
-        ((at - head.data()) % 2 ? odd : even) = true;
-    return even && odd;
-}
-
 FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string &name,
                         const Keeping &keeping, bool walked)
 {
@@ -280,27 +260,30 @@ FoundText ScanSmallFile(std::FILE *stream, std::uint64_t size, const std::string
         found.error = errno;
         return found;
     }
-    if (OpensPicture(bytes, false)) {
+    const Head head = Sniff(bytes);
+    // A walk reads texts only: a picture is a binary file there, as one read here is.
+    if (walked && (head.binary || head.kind == HeadKind::Picture))
+        return found;
+    if (head.kind == HeadKind::Picture) {
         found.picture = true;
         found.bytes = std::move(bytes);
         return found;
     }
-    if (walked && LooksBinary(bytes))
-        return found;
     return ScanBytes(std::move(bytes), name, keeping);
 }
 
-FoundText ScanSmallFile(const std::string &name, const Keeping &keeping)
+FoundText ScanSmallFile(Files &files, const std::string &name, const Keeping &keeping)
 {
     FoundText found;
-    std::FILE *stream = OpenInput(name);
+    std::FILE *stream = files.open(name);
     if (!stream) {
         found.error = errno;
         found.handedBack = found.error == EMFILE || found.error == ENFILE;
         return found;
     }
     std::uint64_t position = 0, size = 0;
-    if (!RegularFile(stream, position, size, true) || size > kWholeBytes || ReadsTheOutput(stream))
+    if (!RegularFile(stream, position, size, true) || size > kWholeBytes ||
+        files.readsTheOutput(stream))
         found.handedBack = true;
     else
         found = ScanSmallFile(stream, size, name, keeping, true);
@@ -461,77 +444,4 @@ FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &na
     return found;
 }
 
-struct WorkerPool::Queue
-{
-    std::mutex lock;
-    std::condition_variable changed;
-    std::deque<std::packaged_task<FoundText()>> jobs;
-    bool closing = false;
-    std::vector<std::thread> workers;
-    std::size_t idle = 0; // workers waiting for a job
-
-    void work()
-    {
-        for (;;) {
-            std::packaged_task<FoundText()> job;
-            {
-                std::unique_lock<std::mutex> held(lock);
-                ++idle;
-                changed.wait(held, [&] { return closing || !jobs.empty(); });
-                --idle;
-                if (closing)
-                    return;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            job();
-        }
-    }
-};
-
-WorkerPool::WorkerPool(unsigned threads)
-    : threads_(std::max(threads, 1u)), queue_(std::make_unique<Queue>())
-{}
-
-WorkerPool::~WorkerPool()
-{
-    {
-        const std::lock_guard<std::mutex> held(queue_->lock);
-        queue_->closing = true;
-        queue_->jobs.clear();
-    }
-    queue_->changed.notify_all();
-    for (std::thread &worker : queue_->workers)
-        worker.join();
-}
-
-std::future<FoundText> WorkerPool::add(std::function<FoundText()> job)
-{
-    std::packaged_task<FoundText()> task(std::move(job));
-    std::future<FoundText> result = task.get_future();
-    {
-        const std::lock_guard<std::mutex> held(queue_->lock);
-        queue_->jobs.push_back(std::move(task));
-        // Threads start as the work needs them, so that a few small files start none too many.
-        // Where the system has no thread (or no memory for one) to spare, the work goes on
-        // with the threads there are, and without any on this one.
-        if (queue_->workers.size() < threads_ && queue_->idle < queue_->jobs.size()) {
-            try {
-                queue_->workers.emplace_back([this] { queue_->work(); });
-            } catch (const std::system_error &) {
-                threads_ = std::max<unsigned>(static_cast<unsigned>(queue_->workers.size()), 1u);
-            }
-        }
-        if (queue_->workers.empty()) {
-            task = std::move(queue_->jobs.back());
-            queue_->jobs.pop_back();
-        }
-    }
-    if (task.valid())
-        task();
-    else
-        queue_->changed.notify_one();
-    return result;
-}
-
-} // namespace korvena::cli
+} // namespace korvena::search
