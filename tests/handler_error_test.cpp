@@ -31,18 +31,18 @@ public:
     explicit FailingMemo(Failure failure)
     {
         auto *memo = child<vcl::TMemo>(Form1, "Memo1");
-        m_connection = QObject::connect(memo, &QPlainTextEdit::textChanged, [this, failure] {
-            if (++m_staged == 1)
+        connection_ = QObject::connect(memo, &QPlainTextEdit::textChanged, [this, failure] {
+            if (++staged_ == 1)
                 throw failure;
         });
     }
-    ~FailingMemo() { QObject::disconnect(m_connection); }
+    ~FailingMemo() { QObject::disconnect(connection_); }
     FailingMemo(const FailingMemo &) = delete;
     FailingMemo &operator=(const FailingMemo &) = delete;
 
 private:
-    QMetaObject::Connection m_connection;
-    int m_staged = 0;
+    QMetaObject::Connection connection_;
+    int staged_ = 0;
 };
 
 // The caption and message of the error box the action brings up, closed again at once.

@@ -73,11 +73,11 @@ bool setNamedColour(QWidget *control, QPalette::ColorRole role, const char *prop
 class ListBoxDelegate : public QStyledItemDelegate
 {
 public:
-    explicit ListBoxDelegate(TListBox *list) : QStyledItemDelegate(list), m_list(list) {}
+    explicit ListBoxDelegate(TListBox *list) : QStyledItemDelegate(list), list_(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return {1, m_list->itemHeight()};
+        return {1, list_->itemHeight()};
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    const TListBox *m_list;
+    const TListBox *list_;
 };
 
 } // namespace
@@ -169,7 +169,7 @@ void TListBox::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     QStyleOptionFocusRect mark;
     mark.initFrom(this);
-    mark.rect = QRect(0, 0, viewport()->width(), m_itemHeight);
+    mark.rect = QRect(0, 0, viewport()->width(), itemHeight_);
     mark.backgroundColor = palette().color(QPalette::Base);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
 }
@@ -196,7 +196,7 @@ void TListBox::reset()
 
 void TListBox::setItemHeight(int height)
 {
-    m_itemHeight = height;
+    itemHeight_ = height;
     doItemsLayout();
 }
 
@@ -204,7 +204,7 @@ TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent) {}
 
 QString TMemo::text() const
 {
-    return m_holding ? m_heldText : toPlainText();
+    return holding_ ? heldText_ : toPlainText();
 }
 
 void TMemo::setText(const QString &text)
@@ -213,16 +213,16 @@ void TMemo::setText(const QString &text)
         setPlainText(text);
         return;
     }
-    m_heldText = text;
-    m_holding = true;
+    heldText_ = text;
+    holding_ = true;
     emit textChanged();
 }
 
 void TMemo::showEvent(QShowEvent *event)
 {
-    if (m_holding) {
-        m_holding = false;
-        setPlainText(std::exchange(m_heldText, QString()));
+    if (holding_) {
+        holding_ = false;
+        setPlainText(std::exchange(heldText_, QString()));
     }
     QPlainTextEdit::showEvent(event);
 }
@@ -237,13 +237,13 @@ TLabel::TLabel(QWidget *parent) : QLabel(parent)
 void TLabel::setColor(const QString &name)
 {
     if (setNamedColour(this, QPalette::Window, "Color", name))
-        m_color = name;
+        color_ = name;
 }
 
 void TLabel::setFontColor(const QString &name)
 {
     if (setNamedColour(this, QPalette::WindowText, "FontColor", name))
-        m_fontColor = name;
+        fontColor_ = name;
 }
 
 void TLabel::setFontHeight(int height)
@@ -257,7 +257,7 @@ void TLabel::setFontHeight(int height)
 
 void TLabel::setAutoSize(bool on)
 {
-    m_autoSize = on;
+    autoSize_ = on;
     fitToText();
 }
 
@@ -275,7 +275,7 @@ bool TLabel::event(QEvent *event)
 
 void TLabel::fitToText()
 {
-    if (m_autoSize)
+    if (autoSize_)
         resize(fontMetrics().horizontalAdvance(text()), height());
 }
 
@@ -292,10 +292,10 @@ void TImage::setAlign(const QString &align)
         warnUnknown(this, "Align", align);
         return;
     }
-    m_align = align;
+    align_ = align;
     if (QWidget *parent = parentWidget()) {
         parent->removeEventFilter(this);
-        if (m_align == u"alClient") {
+        if (align_ == u"alClient") {
             parent->installEventFilter(this);
             setGeometry(parent->rect());
         }
@@ -318,7 +318,7 @@ void TImage::setPicture(const QString &fileName)
         return;
     }
     setPixmap(pixmap);
-    m_picture = fileName;
+    picture_ = fileName;
 }
 
 // A picture looks the same on a disabled form (under a modal one): Qt would draw it greyed.

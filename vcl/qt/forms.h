@@ -69,8 +69,8 @@ private:
     void focusMenuBar();
     void fitClientArea(QSize client);
 
-    QEventLoop *m_modalLoop = nullptr;
-    int m_menuBarHeight = 0; // as the window's height last allowed for
+    QEventLoop *modalLoop_ = nullptr;
+    int menuBarHeight_ = 0; // as the window's height last allowed for
 };
 
 class TApplication
@@ -80,12 +80,12 @@ public:
     class TitleProperty
     {
     public:
-        explicit TitleProperty(TApplication &application) : m_application(application) {}
+        explicit TitleProperty(TApplication &application) : application_(application) {}
         TitleProperty &operator=(const QString &title);
         operator QString() const;
 
     private:
-        TApplication &m_application;
+        TApplication &application_;
     };
 
     TApplication(int argc, char **argv);
@@ -111,7 +111,7 @@ public:
         *reference = created;
     }
 
-    TForm *MainForm() const { return m_mainForm; }
+    TForm *MainForm() const { return mainForm_; }
 
     // Shows the main form and runs the event loop until the main form has been closed.
     void Run();
@@ -125,12 +125,12 @@ public:
 private:
     void adopt(std::unique_ptr<TForm> form);
 
-    std::unique_ptr<QApplication> m_qt;
-    std::vector<std::unique_ptr<TForm>> m_forms;
-    TForm *m_mainForm = nullptr;
-    QString m_title;
-    int m_argc = 1;
-    std::vector<char *> m_argv;
+    std::unique_ptr<QApplication> qt_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm *mainForm_ = nullptr;
+    QString title_;
+    int argc_ = 1;
+    std::vector<char *> argv_;
 
     friend class TitleProperty;
 };

@@ -5,8 +5,7 @@
 
 namespace vcl {
 
-Exception::Exception(QString message)
-    : m_message(std::move(message)), m_utf8(m_message.toStdString())
+Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toStdString())
 {}
 
 EOutOfMemory::EOutOfMemory() : Exception(QStringLiteral("Out of memory")) {}

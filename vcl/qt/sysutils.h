@@ -26,12 +26,12 @@ class Exception : public std::exception
 {
 public:
     explicit Exception(QString message);
-    const QString &Message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.c_str(); }
+    const QString &Message() const { return message_; }
+    const char *what() const noexcept override { return utf8_.c_str(); }
 
 private:
-    QString m_message;
-    std::string m_utf8;
+    QString message_;
+    std::string utf8_;
 };
 
 // Raised in place of std::bad_alloc where the layer creates forms and handles events.

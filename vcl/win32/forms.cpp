@@ -184,10 +184,10 @@ TControl::~TControl() = default;
 
 TImage::~TImage()
 {
-    if (m_normal)
-        DeleteObject(m_normal);
-    if (m_dense)
-        DeleteObject(m_dense);
+    if (normal_)
+        DeleteObject(normal_);
+    if (dense_)
+        DeleteObject(dense_);
 }
 
 // ---- TForm ---------------------------------------------------------------------------------
@@ -196,19 +196,19 @@ TForm::TForm() = default;
 
 TForm::~TForm()
 {
-    if (m_handle) {
-        SetWindowLongPtrW(m_handle, GWLP_USERDATA, 0);
-        DestroyWindow(m_handle);
+    if (handle_) {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
     }
-    for (auto &[key, font] : m_fonts)
+    for (auto &[key, font] : fonts_)
         DeleteObject(font);
-    for (auto &[key, brush] : m_brushes)
+    for (auto &[key, brush] : brushes_)
         DeleteObject(brush);
 }
 
 TControl *TForm::findControl(std::string_view name) const
 {
-    for (const auto &control : m_controls) {
+    for (const auto &control : controls_) {
         if (name == control->Design().name)
             return control.get();
     }
@@ -217,8 +217,8 @@ TControl *TForm::findControl(std::string_view name) const
 
 TControl *TForm::controlOf(HWND window) const
 {
-    for (const auto &control : m_controls) {
-        if (control->m_handle && control->m_handle == window)
+    for (const auto &control : controls_) {
+        if (control->handle_ && control->handle_ == window)
             return control.get();
     }
     return nullptr;
@@ -226,7 +226,7 @@ TControl *TForm::controlOf(HWND window) const
 
 TMenuItem &TForm::menuItem(const char *name)
 {
-    for (const auto &item : m_menu) {
+    for (const auto &item : menu_) {
         if (std::string_view(name) == item->Design().name)
             return *item;
     }
@@ -235,14 +235,14 @@ TMenuItem &TForm::menuItem(const char *name)
 
 int TForm::scaled(int value) const
 {
-    return MulDiv(value, static_cast<int>(m_dpi), 96);
+    return MulDiv(value, static_cast<int>(dpi_), 96);
 }
 
 HFONT TForm::fontFor(const design::Font &font)
 {
     const int height = -scaled(std::abs(font.height));
     const auto key = std::make_tuple(std::string(font.face), height, font.bold, font.underline);
-    if (auto found = m_fonts.find(key); found != m_fonts.end())
+    if (auto found = fonts_.find(key); found != fonts_.end())
         return found->second;
     // DEFAULT_CHARSET with UTF-16 texts: the face's Cyrillic is used whatever the system's
     // ANSI code page.
@@ -252,25 +252,25 @@ HFONT TForm::fontFor(const design::Font &font)
                              Widen(font.face).c_str());
     if (!made)
         throw Exception(std::string("The font ") + font.face + " could not be made");
-    m_fonts.emplace(key, made);
+    fonts_.emplace(key, made);
     return made;
 }
 
 HBRUSH TForm::brushFor(TColor colour)
 {
-    if (auto found = m_brushes.find(colour); found != m_brushes.end())
+    if (auto found = brushes_.find(colour); found != brushes_.end())
         return found->second;
     HBRUSH brush = CreateSolidBrush(ColorToRGB(colour));
-    m_brushes.emplace(colour, brush);
+    brushes_.emplace(colour, brush);
     return brush;
 }
 
 void TForm::build(const design::Form &description)
 {
-    if (m_handle)
+    if (handle_)
         throw Exception("A form is built once");
     registerClasses();
-    m_design = &description;
+    design_ = &description;
     // The main form belongs to the application's window, every later form to the main form:
     // owned windows stay above their owner, go with it when it is minimised and have no
     // taskbar button of their own.
@@ -287,22 +287,22 @@ void TForm::build(const design::Form &description)
     const DWORD style =
         (dialog ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW) | WS_CLIPCHILDREN;
     const DWORD extended = WS_EX_CONTROLPARENT | (dialog ? WS_EX_DLGMODALFRAME : 0);
-    m_handle = CreateWindowExW(extended, kFormClass, Widen(description.caption).c_str(), style,
-                               description.left, description.top, description.clientWidth,
-                               description.clientHeight, owner, nullptr, instance(), nullptr);
-    if (!m_handle)
+    handle_ = CreateWindowExW(extended, kFormClass, Widen(description.caption).c_str(), style,
+                              description.left, description.top, description.clientWidth,
+                              description.clientHeight, owner, nullptr, instance(), nullptr);
+    if (!handle_)
         throw Exception(std::string("The window ") + description.name + " could not be created");
-    SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProcedure));
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProcedure));
 
     if (!description.menu.empty()) {
         HMENU bar = CreateMenu();
         for (const auto &item : description.menu) {
-            const UINT id = kFirstMenuId + static_cast<UINT>(m_menu.size());
-            m_menu.push_back(std::make_unique<TMenuItem>(item, id));
+            const UINT id = kFirstMenuId + static_cast<UINT>(menu_.size());
+            menu_.push_back(std::make_unique<TMenuItem>(item, id));
             AppendMenuW(bar, MF_STRING, id, literal(item.caption).c_str());
         }
-        SetMenu(m_handle, bar);
+        SetMenu(handle_, bar);
     }
 
     for (const auto &item : description.controls) {
@@ -333,16 +333,16 @@ void TForm::build(const design::Form &description)
                     return static_cast<HBITMAP>(LoadImageW(
                         instance(), Widen(name).c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
                 };
-                image->m_normal = load(item.picture);
-                image->m_dense = load(std::string(item.picture) + "_2X");
-                if (!image->m_normal)
+                image->normal_ = load(item.picture);
+                image->dense_ = load(std::string(item.picture) + "_2X");
+                if (!image->normal_)
                     throw Exception(std::string("No picture ") + item.picture);
             }
             control = std::move(image);
             break;
         }
         }
-        m_controls.push_back(std::move(control));
+        controls_.push_back(std::move(control));
     }
 
     // Windows are created in the order the keyboard reaches them: each control of the tab order
@@ -350,7 +350,7 @@ void TForm::build(const design::Form &description)
     // others after them in reading order, line by line (by their bottom edge, so that a larger
     // text on the line of a smaller one is read with it) and from the left.
     std::vector<TControl *> order;
-    for (const auto &control : m_controls) {
+    for (const auto &control : controls_) {
         if (control->Design().tabOrder >= 0)
             order.push_back(control.get());
     }
@@ -363,7 +363,7 @@ void TForm::build(const design::Form &description)
             created.push_back(control);
     };
     for (TControl *control : order) {
-        for (const auto &label : m_controls) {
+        for (const auto &label : controls_) {
             if (label->Design().kind == design::Kind::Label &&
                 std::string_view(label->Design().buddy) == control->Design().name)
                 add(label.get());
@@ -371,7 +371,7 @@ void TForm::build(const design::Form &description)
         add(control);
     }
     std::vector<TControl *> rest;
-    for (const auto &control : m_controls) {
+    for (const auto &control : controls_) {
         if (control->Design().kind != design::Kind::Image)
             rest.push_back(control.get());
     }
@@ -385,7 +385,7 @@ void TForm::build(const design::Form &description)
     // The first button is the form's default: Return and Enter press it.
     for (TControl *control : created) {
         if (control->Design().kind == design::Kind::Button) {
-            m_defaultButton = control;
+            defaultButton_ = control;
             break;
         }
     }
@@ -393,23 +393,23 @@ void TForm::build(const design::Form &description)
     for (TControl *control : created)
         createControl(*control, id++);
 
-    m_tooltip =
+    tooltip_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, m_handle, nullptr, instance(), nullptr);
-    for (const auto &control : m_controls) {
-        if (control->Design().kind != design::Kind::ListBox || !m_tooltip)
+                        CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance(), nullptr);
+    for (const auto &control : controls_) {
+        if (control->Design().kind != design::Kind::ListBox || !tooltip_)
             continue;
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_TRANSPARENT;
-        tool.hwnd = m_handle;
-        tool.uId = reinterpret_cast<UINT_PTR>(control->m_handle);
+        tool.hwnd = handle_;
+        tool.uId = reinterpret_cast<UINT_PTR>(control->handle_);
         tool.lpszText = LPSTR_TEXTCALLBACKW;
-        SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        SetWindowSubclass(control->m_handle, &listProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SetWindowSubclass(control->handle_, &listProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
     }
-    layOut(windowDpi(m_handle));
+    layOut(windowDpi(handle_));
 }
 
 void TForm::createControl(TControl &control, DWORD id)
@@ -444,20 +444,20 @@ void TForm::createControl(TControl &control, DWORD id)
         break;
     case design::Kind::Button:
         windowClass = L"BUTTON";
-        style |= WS_TABSTOP | (&control == m_defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        style |= WS_TABSTOP | (&control == defaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         text = literal(item.text);
         break;
     case design::Kind::Image:
         return;
     }
-    control.m_handle =
+    control.handle_ =
         CreateWindowExW(extended, windowClass, text.c_str(), style, item.bounds.left,
-                        item.bounds.top, item.bounds.width, item.bounds.height, m_handle,
+                        item.bounds.top, item.bounds.width, item.bounds.height, handle_,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance(), nullptr);
-    if (!control.m_handle)
+    if (!control.handle_)
         throw Exception(std::string("The control ") + item.name + " could not be created");
     if (item.kind == design::Kind::Edit)
-        SendMessageW(control.m_handle, EM_SETLIMITTEXT, TEdit::kMaxLength, 0);
+        SendMessageW(control.handle_, EM_SETLIMITTEXT, TEdit::kMaxLength, 0);
 }
 
 // The width of a label that sizes itself to its text in the font it is drawn in: measured as the
@@ -470,7 +470,7 @@ void TForm::createControl(TControl &control, DWORD id)
 int TForm::labelWidth(const TControl &label, HFONT font) const
 {
     const std::wstring text = Widen(label.Design().text);
-    HDC dc = GetDC(label.m_handle);
+    HDC dc = GetDC(label.handle_);
     HGDIOBJ before = SelectObject(dc, font);
     RECT measured{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured,
@@ -482,13 +482,13 @@ int TForm::labelWidth(const TControl &label, HFONT font) const
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, before);
-    ReleaseDC(label.m_handle, dc);
+    ReleaseDC(label.handle_, dc);
     const int needed = measured.right - measured.left + overhang;
     const design::Rect &own = label.Design().bounds;
     int room = needed + metrics.tmAveCharWidth;
-    for (const auto &other : m_controls) {
+    for (const auto &other : controls_) {
         const design::Rect &next = other->Design().bounds;
-        if (other.get() != &label && other->m_handle && next.left > own.left &&
+        if (other.get() != &label && other->handle_ && next.left > own.left &&
             next.top < own.top + own.height && own.top < next.top + next.height)
             room = std::min(room, scaled(next.left) - scaled(own.left));
     }
@@ -499,55 +499,55 @@ int TForm::labelWidth(const TControl &label, HFONT font) const
 // per inch, scaled. The client area keeps its designed size, whatever the frame and menu take.
 void TForm::layOut(UINT dpi)
 {
-    m_dpi = dpi;
+    dpi_ = dpi;
     std::map<std::tuple<std::string, int, bool, bool>, HFONT> old;
-    old.swap(m_fonts);
-    for (const auto &control : m_controls) {
+    old.swap(fonts_);
+    for (const auto &control : controls_) {
         const design::Control &item = control->Design();
-        if (!control->m_handle)
+        if (!control->handle_)
             continue;
         HFONT font = fontFor(item.font);
-        control->m_font = font;
-        SendMessageW(control->m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        control->font_ = font;
+        SendMessageW(control->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         int width = scaled(item.bounds.width);
         if (item.kind == design::Kind::Label && item.autoSize)
             width = labelWidth(*control, font);
-        SetWindowPos(control->m_handle, nullptr, scaled(item.bounds.left), scaled(item.bounds.top),
+        SetWindowPos(control->handle_, nullptr, scaled(item.bounds.left), scaled(item.bounds.top),
                      width, scaled(item.bounds.height), SWP_NOZORDER | SWP_NOACTIVATE);
         if (item.kind == design::Kind::ListBox && item.itemHeight > 0)
-            SendMessageW(control->m_handle, LB_SETITEMHEIGHT, 0, scaled(item.itemHeight));
+            SendMessageW(control->handle_, LB_SETITEMHEIGHT, 0, scaled(item.itemHeight));
     }
     for (auto &[key, font] : old)
         DeleteObject(font);
 
-    RECT frame{0, 0, scaled(m_design->clientWidth), scaled(m_design->clientHeight)};
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_handle, GWL_STYLE));
-    const DWORD extended = static_cast<DWORD>(GetWindowLongPtrW(m_handle, GWL_EXSTYLE));
-    adjustFrame(frame, style, GetMenu(m_handle) != nullptr, extended, dpi);
-    SetWindowPos(m_handle, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    RECT frame{0, 0, scaled(design_->clientWidth), scaled(design_->clientHeight)};
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE));
+    const DWORD extended = static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE));
+    adjustFrame(frame, style, GetMenu(handle_) != nullptr, extended, dpi);
+    SetWindowPos(handle_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     // A menu bar that wraps onto a second line at this width takes client height: grow by it.
     RECT client{};
-    GetClientRect(m_handle, &client);
-    const int missing = scaled(m_design->clientHeight) - (client.bottom - client.top);
+    GetClientRect(handle_, &client);
+    const int missing = scaled(design_->clientHeight) - (client.bottom - client.top);
     if (missing > 0) {
         RECT outer{};
-        GetWindowRect(m_handle, &outer);
-        SetWindowPos(m_handle, nullptr, 0, 0, outer.right - outer.left,
+        GetWindowRect(handle_, &outer);
+        SetWindowPos(handle_, nullptr, 0, 0, outer.right - outer.left,
                      outer.bottom - outer.top + missing,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
     }
-    InvalidateRect(m_handle, nullptr, TRUE);
+    InvalidateRect(handle_, nullptr, TRUE);
 }
 
 void TForm::paint(HDC dc)
 {
     RECT client{};
-    GetClientRect(m_handle, &client);
+    GetClientRect(handle_, &client);
     FillRect(dc, &client, brushFor(TColor::clBtnFace));
-    for (const auto &control : m_controls) {
+    for (const auto &control : controls_) {
         auto *image = dynamic_cast<TImage *>(control.get());
-        if (!image || !image->m_normal || !image->Design().visible)
+        if (!image || !image->normal_ || !image->Design().visible)
             continue;
         const design::Control &item = image->Design();
         RECT area = item.alignClient ? client
@@ -556,16 +556,16 @@ void TForm::paint(HDC dc)
                                             scaled(item.bounds.top + item.bounds.height)};
         // Above 96 dots per inch the picture is drawn from its high-density variant, scaled to
         // the density (at 192 exactly one to one), so it stays as sharp as the screen allows.
-        HBITMAP bitmap = image->m_normal;
+        HBITMAP bitmap = image->normal_;
         int factor = 1;
-        if (m_dpi > 96 && image->m_dense) {
-            bitmap = image->m_dense;
+        if (dpi_ > 96 && image->dense_) {
+            bitmap = image->dense_;
             factor = 2;
         }
         BITMAP info{};
         GetObjectW(bitmap, sizeof info, &info);
-        const int width = MulDiv(info.bmWidth, static_cast<int>(m_dpi), 96 * factor);
-        const int height = MulDiv(info.bmHeight, static_cast<int>(m_dpi), 96 * factor);
+        const int width = MulDiv(info.bmWidth, static_cast<int>(dpi_), 96 * factor);
+        const int height = MulDiv(info.bmHeight, static_cast<int>(dpi_), 96 * factor);
         HDC source = CreateCompatibleDC(dc);
         HGDIOBJ before = SelectObject(source, bitmap);
         const int saved = SaveDC(dc);
@@ -589,12 +589,12 @@ void TForm::command(WPARAM w, LPARAM l)
     const UINT id = LOWORD(w);
     const UINT code = HIWORD(w);
     if (id == IDCANCEL && l == 0) { // Escape, which ends a modal form as it would a dialog
-        if (m_modal)
+        if (modal_)
             Close();
         return;
     }
     if (l == 0 && code == 0) { // a menu item
-        for (const auto &item : m_menu) {
+        for (const auto &item : menu_) {
             if (item->Id() == id && item->OnClick)
                 guarded(item->OnClick);
         }
@@ -615,10 +615,10 @@ void TForm::showCutLine(HWND list, LPARAM position)
 {
     const LRESULT hit = SendMessageW(list, LB_ITEMFROMPOINT, 0, position);
     const int item = HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit));
-    if (item == m_tipItem)
+    if (item == tipItem_)
         return;
-    m_tipItem = item;
-    m_tipText.clear();
+    tipItem_ = item;
+    tipText_.clear();
     if (item >= 0) {
         const auto length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(item), 0);
         std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -635,20 +635,20 @@ void TForm::showCutLine(HWND list, LPARAM position)
         SelectObject(dc, before);
         ReleaseDC(list, dc);
         if (extent.cx + 2 > client.right) // the list leaves a pixel or two before the text
-            m_tipText = std::move(text);
+            tipText_ = std::move(text);
     }
     // A tooltip with no text is never shown; one that had a text is taken down.
-    SendMessageW(m_tooltip, TTM_POP, 0, 0);
-    SendMessageW(m_tooltip, TTM_ACTIVATE, m_tipText.empty() ? FALSE : TRUE, 0);
+    SendMessageW(tooltip_, TTM_POP, 0, 0);
+    SendMessageW(tooltip_, TTM_ACTIVATE, tipText_.empty() ? FALSE : TRUE, 0);
 }
 
 LRESULT TForm::notify(NMHDR *header)
 {
-    if (header->hwndFrom == m_tooltip && header->code == TTN_GETDISPINFOW) {
+    if (header->hwndFrom == tooltip_ && header->code == TTN_GETDISPINFOW) {
         auto *info = reinterpret_cast<NMTTDISPINFOW *>(header);
         info->szText[0] = L'\0';
-        info->lpszText = m_tipText.empty() ? info->szText : m_tipText.data();
-        SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 2000);
+        info->lpszText = tipText_.empty() ? info->szText : tipText_.data();
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 2000);
     }
     return 0;
 }
@@ -665,12 +665,12 @@ LRESULT CALLBACK TForm::listProcedure(HWND window, UINT message, WPARAM w, LPARA
 
 bool TForm::dialogMessage(MSG &message)
 {
-    return m_handle && IsDialogMessageW(m_handle, &message);
+    return handle_ && IsDialogMessageW(handle_, &message);
 }
 
 int TForm::ShowModal()
 {
-    if (m_modal || IsWindowVisible(m_handle))
+    if (modal_ || IsWindowVisible(handle_))
         throw Exception("Cannot make a visible window modal");
     HWND focused = GetFocus();
     std::vector<HWND> disabled;
@@ -681,11 +681,11 @@ int TForm::ShowModal()
             disabled.push_back(other);
         }
     }
-    m_modal = true;
-    m_modalDone = false;
-    ShowWindow(m_handle, SW_SHOWNORMAL);
-    SetForegroundWindow(m_handle);
-    while (!m_modalDone && Application->ProcessMessage()) {
+    modal_ = true;
+    modalDone_ = false;
+    ShowWindow(handle_, SW_SHOWNORMAL);
+    SetForegroundWindow(handle_);
+    while (!modalDone_ && Application->ProcessMessage()) {
     }
     // The other forms are enabled and the one that was active is activated before this form
     // hides, so that the activation goes straight back to it, never to another program.
@@ -693,9 +693,9 @@ int TForm::ShowModal()
         EnableWindow(other, TRUE);
     if (!focused || !IsWindow(focused))
         focused = nullptr;
-    SetActiveWindow(focused ? GetAncestor(focused, GA_ROOT) : GetWindow(m_handle, GW_OWNER));
-    ShowWindow(m_handle, SW_HIDE);
-    m_modal = false;
+    SetActiveWindow(focused ? GetAncestor(focused, GA_ROOT) : GetWindow(handle_, GW_OWNER));
+    ShowWindow(handle_, SW_HIDE);
+    modal_ = false;
     if (focused)
         SetFocus(focused);
     return 2; // the form was closed, not given a result
@@ -703,16 +703,16 @@ int TForm::ShowModal()
 
 void TForm::Close()
 {
-    if (m_modal) {
-        m_modalDone = true;
+    if (modal_) {
+        modalDone_ = true;
         return;
     }
     if (Application && Application->MainForm() == this) {
-        ShowWindow(m_handle, SW_HIDE);
+        ShowWindow(handle_, SW_HIDE);
         Application->Terminate();
         return;
     }
-    ShowWindow(m_handle, SW_HIDE);
+    ShowWindow(handle_, SW_HIDE);
 }
 
 LRESULT CALLBACK TForm::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
@@ -730,9 +730,9 @@ LRESULT TForm::handle(UINT message, WPARAM w, LPARAM l)
         return 1;
     case WM_PAINT: {
         PAINTSTRUCT paintStruct;
-        HDC dc = BeginPaint(m_handle, &paintStruct);
+        HDC dc = BeginPaint(handle_, &paintStruct);
         paint(dc);
-        EndPaint(m_handle, &paintStruct);
+        EndPaint(handle_, &paintStruct);
         return 0;
     }
     case WM_CTLCOLORSTATIC: {
@@ -751,19 +751,19 @@ LRESULT TForm::handle(UINT message, WPARAM w, LPARAM l)
     case WM_NOTIFY:
         return notify(reinterpret_cast<NMHDR *>(l));
     case DM_GETDEFID:
-        if (m_defaultButton)
-            return MAKELRESULT(GetDlgCtrlID(m_defaultButton->m_handle), DC_HASDEFID);
+        if (defaultButton_)
+            return MAKELRESULT(GetDlgCtrlID(defaultButton_->handle_), DC_HASDEFID);
         return 0;
     case WM_ACTIVATE:
         // The focus goes back where it was when the form is active again.
         if (LOWORD(w) == WA_INACTIVE) {
             HWND focus = GetFocus();
-            if (focus && IsChild(m_handle, focus))
-                m_lastFocus = focus;
+            if (focus && IsChild(handle_, focus))
+                lastFocus_ = focus;
         } else {
-            HWND target = m_lastFocus && IsWindow(m_lastFocus) ? m_lastFocus : nullptr;
+            HWND target = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : nullptr;
             if (!target)
-                target = GetNextDlgTabItem(m_handle, nullptr, FALSE);
+                target = GetNextDlgTabItem(handle_, nullptr, FALSE);
             if (target)
                 SetFocus(target);
         }
@@ -782,23 +782,23 @@ LRESULT TForm::handle(UINT message, WPARAM w, LPARAM l)
     case WM_DPICHANGED: {
         layOut(HIWORD(w));
         const auto *suggested = reinterpret_cast<const RECT *>(l);
-        SetWindowPos(m_handle, nullptr, suggested->left, suggested->top, 0, 0,
+        SetWindowPos(handle_, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
         return 0;
     }
     default:
         break;
     }
-    return DefWindowProcW(m_handle, message, w, l);
+    return DefWindowProcW(handle_, message, w, l);
 }
 
 // ---- TApplication --------------------------------------------------------------------------
 
 TApplication::TitleProperty &TApplication::TitleProperty::operator=(std::string_view title)
 {
-    m_application.m_title = std::string(title);
-    if (m_application.m_handle)
-        SetWindowTextW(m_application.m_handle, Widen(title).c_str());
+    application_.title_ = std::string(title);
+    if (application_.handle_)
+        SetWindowTextW(application_.handle_, Widen(title).c_str());
     return *this;
 }
 
@@ -807,26 +807,25 @@ TApplication::TApplication() = default;
 TApplication::~TApplication()
 {
     // Owned forms go before their owners.
-    while (!m_forms.empty())
-        m_forms.pop_back();
-    if (m_handle)
-        DestroyWindow(m_handle);
+    while (!forms_.empty())
+        forms_.pop_back();
+    if (handle_)
+        DestroyWindow(handle_);
 }
 
 void TApplication::Initialize()
 {
-    if (m_handle)
+    if (handle_)
         return;
     registerClasses();
     // A window of no size in the middle of the screen: only its taskbar button is seen.
-    m_handle =
-        CreateWindowExW(0, kApplicationClass, Widen(m_title).c_str(),
-                        WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                        GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
-                        nullptr, nullptr, instance(), nullptr);
-    if (!m_handle)
+    handle_ = CreateWindowExW(0, kApplicationClass, Widen(title_).c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
+                              0, 0, nullptr, nullptr, instance(), nullptr);
+    if (!handle_)
         throw Exception("The application window could not be created");
-    SetWindowLongPtrW(m_handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProcedure));
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProcedure));
 }
 
 // The application's window has no size and takes no keys: chosen or restored on the taskbar it
@@ -835,15 +834,15 @@ void TApplication::Initialize()
 // window itself is active, so the hand-over is made again once the restore is done.
 void TApplication::handOnActivation()
 {
-    if (!m_handle || IsIconic(m_handle))
+    if (!handle_ || IsIconic(handle_))
         return;
     const auto usable = [](HWND form) {
         return form && IsWindowVisible(form) && IsWindowEnabled(form) && !IsIconic(form);
     };
-    HWND target = GetLastActivePopup(m_handle);
-    if (target == m_handle || !usable(target)) {
+    HWND target = GetLastActivePopup(handle_);
+    if (target == handle_ || !usable(target)) {
         target = nullptr;
-        for (const auto &form : m_forms) {
+        for (const auto &form : forms_) {
             if (usable(form->Handle()))
                 target = form->Handle();
         }
@@ -858,21 +857,21 @@ void TApplication::handOnActivation()
 // as shown, and the restore would bring back a disabled main form and no dialog.
 void TApplication::hideForms()
 {
-    for (const auto &form : m_forms) {
-        if (form.get() != m_mainForm && IsWindowVisible(form->Handle())) {
+    for (const auto &form : forms_) {
+        if (form.get() != mainForm_ && IsWindowVisible(form->Handle())) {
             ShowWindow(form->Handle(), SW_HIDE);
-            m_hiddenWhileMinimized.push_back(form->Handle());
+            hiddenWhileMinimized_.push_back(form->Handle());
         }
     }
 }
 
 void TApplication::restoreForms()
 {
-    for (HWND form : m_hiddenWhileMinimized) {
+    for (HWND form : hiddenWhileMinimized_) {
         if (IsWindow(form))
             ShowWindow(form, SW_SHOWNORMAL);
     }
-    m_hiddenWhileMinimized.clear();
+    hiddenWhileMinimized_.clear();
 }
 
 LRESULT CALLBACK TApplication::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
@@ -909,23 +908,23 @@ LRESULT CALLBACK TApplication::windowProcedure(HWND window, UINT message, WPARAM
 
 void TApplication::adopt(std::unique_ptr<TForm> form)
 {
-    m_forms.push_back(std::move(form));
-    if (!m_mainForm)
-        m_mainForm = m_forms.back().get();
+    forms_.push_back(std::move(form));
+    if (!mainForm_)
+        mainForm_ = forms_.back().get();
 }
 
 bool TApplication::ProcessMessage()
 {
-    if (m_terminated)
+    if (terminated_)
         return false;
     MSG message;
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0 || got == -1) {
-        m_terminated = true;
+        terminated_ = true;
         return false;
     }
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    for (const auto &form : m_forms) {
+    for (const auto &form : forms_) {
         if (root && form->Handle() == root && form->dialogMessage(message))
             return true;
     }
@@ -936,11 +935,11 @@ bool TApplication::ProcessMessage()
 
 void TApplication::Run()
 {
-    if (!m_mainForm)
+    if (!mainForm_)
         return;
-    ShowWindow(m_handle, SW_SHOWNORMAL);
-    ShowWindow(m_mainForm->Handle(), SW_SHOWNORMAL);
-    UpdateWindow(m_mainForm->Handle());
+    ShowWindow(handle_, SW_SHOWNORMAL);
+    ShowWindow(mainForm_->Handle(), SW_SHOWNORMAL);
+    UpdateWindow(mainForm_->Handle());
     while (ProcessMessage()) {
     }
 }
@@ -954,8 +953,8 @@ void TApplication::ShowException(const Exception *exception)
 {
     HWND owner = GetActiveWindow();
     if (!owner)
-        owner = m_handle;
-    MessageBoxW(owner, Widen(exception->Message()).c_str(), Widen(m_title).c_str(),
+        owner = handle_;
+    MessageBoxW(owner, Widen(exception->Message()).c_str(), Widen(title_).c_str(),
                 MB_OK | MB_ICONERROR);
 }
 

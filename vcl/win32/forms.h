@@ -42,12 +42,12 @@ namespace vcl {
 class Exception : public std::exception
 {
 public:
-    explicit Exception(std::string message) : m_message(std::move(message)) {}
-    const std::string &Message() const { return m_message; }
-    const char *what() const noexcept override { return m_message.c_str(); }
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string &Message() const { return message_; }
+    const char *what() const noexcept override { return message_.c_str(); }
 
 private:
-    std::string m_message;
+    std::string message_;
 };
 
 // Raised in place of std::bad_alloc where the layer creates forms and handles events.
@@ -130,18 +130,18 @@ class TForm;
 class TControl
 {
 public:
-    explicit TControl(const design::Control &design) : m_design(design) {}
+    explicit TControl(const design::Control &design) : design_(design) {}
     virtual ~TControl();
     TControl(const TControl &) = delete;
     TControl &operator=(const TControl &) = delete;
-    HWND Handle() const { return m_handle; }
-    const design::Control &Design() const { return m_design; }
+    HWND Handle() const { return handle_; }
+    const design::Control &Design() const { return design_; }
 
 private:
     friend class TForm;
-    const design::Control &m_design;
-    HWND m_handle = nullptr;
-    HFONT m_font = nullptr; // owned by the form's font cache
+    const design::Control &design_;
+    HWND handle_ = nullptr;
+    HFONT font_ = nullptr; // owned by the form's font cache
 };
 
 // A one-line edit that holds up to kMaxLength characters, as on the Qt back end: typing stops
@@ -193,21 +193,21 @@ public:
 
 private:
     friend class TForm;
-    HBITMAP m_normal = nullptr;
-    HBITMAP m_dense = nullptr;
+    HBITMAP normal_ = nullptr;
+    HBITMAP dense_ = nullptr;
 };
 
 class TMenuItem
 {
 public:
-    explicit TMenuItem(const design::MenuItem &design, UINT id) : m_design(design), m_id(id) {}
-    const design::MenuItem &Design() const { return m_design; }
-    UINT Id() const { return m_id; }
+    explicit TMenuItem(const design::MenuItem &design, UINT id) : design_(design), id_(id) {}
+    const design::MenuItem &Design() const { return design_; }
+    UINT Id() const { return id_; }
     std::function<void()> OnClick;
 
 private:
-    const design::MenuItem &m_design;
-    UINT m_id;
+    const design::MenuItem &design_;
+    UINT id_;
 };
 
 class TForm
@@ -223,7 +223,7 @@ public:
     int ShowModal();
     void Close();
 
-    HWND Handle() const { return m_handle; }
+    HWND Handle() const { return handle_; }
 
     // Creates the window and its controls from the description, hidden.
     void build(const design::Form &description);
@@ -257,20 +257,20 @@ private:
     void showCutLine(HWND list, LPARAM position);
     HBRUSH brushFor(TColor colour);
 
-    HWND m_handle = nullptr;
-    HWND m_tooltip = nullptr;
-    const design::Form *m_design = nullptr;
-    std::vector<std::unique_ptr<TControl>> m_controls;
-    std::vector<std::unique_ptr<TMenuItem>> m_menu;
-    std::map<std::tuple<std::string, int, bool, bool>, HFONT> m_fonts;
-    std::map<TColor, HBRUSH> m_brushes;
-    UINT m_dpi = 96;
-    HWND m_lastFocus = nullptr;
-    TControl *m_defaultButton = nullptr;
-    int m_tipItem = -1;
-    std::wstring m_tipText;
-    bool m_modal = false;
-    bool m_modalDone = false;
+    HWND handle_ = nullptr;
+    HWND tooltip_ = nullptr;
+    const design::Form *design_ = nullptr;
+    std::vector<std::unique_ptr<TControl>> controls_;
+    std::vector<std::unique_ptr<TMenuItem>> menu_;
+    std::map<std::tuple<std::string, int, bool, bool>, HFONT> fonts_;
+    std::map<TColor, HBRUSH> brushes_;
+    UINT dpi_ = 96;
+    HWND lastFocus_ = nullptr;
+    TControl *defaultButton_ = nullptr;
+    int tipItem_ = -1;
+    std::wstring tipText_;
+    bool modal_ = false;
+    bool modalDone_ = false;
 };
 
 class TApplication
@@ -280,12 +280,12 @@ public:
     class TitleProperty
     {
     public:
-        explicit TitleProperty(TApplication &application) : m_application(application) {}
+        explicit TitleProperty(TApplication &application) : application_(application) {}
         TitleProperty &operator=(std::string_view title);
-        operator std::string() const { return m_application.m_title; }
+        operator std::string() const { return application_.title_; }
 
     private:
-        TApplication &m_application;
+        TApplication &application_;
     };
 
     TApplication();
@@ -311,10 +311,10 @@ public:
         *reference = created;
     }
 
-    TForm *MainForm() const { return m_mainForm; }
-    const std::vector<std::unique_ptr<TForm>> &Forms() const { return m_forms; }
+    TForm *MainForm() const { return mainForm_; }
+    const std::vector<std::unique_ptr<TForm>> &Forms() const { return forms_; }
     // The window that owns every form and stands for the application on the taskbar.
-    HWND Handle() const { return m_handle; }
+    HWND Handle() const { return handle_; }
 
     // Shows the main form and runs the message loop until the main form has been closed.
     void Run();
@@ -334,13 +334,13 @@ private:
     void hideForms();
     void restoreForms();
 
-    std::vector<std::unique_ptr<TForm>> m_forms;
-    TForm *m_mainForm = nullptr;
-    std::string m_title;
-    HWND m_handle = nullptr;
-    std::vector<HWND> m_hiddenWhileMinimized;
-    int m_exitCode = 0;
-    bool m_terminated = false;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm *mainForm_ = nullptr;
+    std::string title_;
+    HWND handle_ = nullptr;
+    std::vector<HWND> hiddenWhileMinimized_;
+    int exitCode_ = 0;
+    bool terminated_ = false;
 
     friend class TitleProperty;
 };
