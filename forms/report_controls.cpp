@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report_controls.h"
+#include "forms/report_controls.h"
 
 namespace korvena {
 

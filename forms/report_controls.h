@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lookup/report.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace korvena {
 

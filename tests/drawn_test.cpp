@@ -3,7 +3,7 @@
 // platform draws it and probed at a few places, never compared with a golden image that any
 // change of face or style would break. Also the keyboard's way through the main window.
 #include "form_helpers.h"
-#include "graphics.h"
+#include "vcl/qt/graphics.h"
 
 #include <QKeySequence>
 #include <QPainter>

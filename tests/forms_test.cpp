@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real main window and about box on Qt's offscreen platform: what the user sees and what
 // every command does.
-#include "Korvena1.h"
-#include "Korvena2.h"
 #include "form_helpers.h"
+#include "forms/Korvena1.h"
+#include "forms/Korvena2.h"
 #include "lookup/lookup.h"
 
 #include <QAccessible>
@@ -54,7 +54,7 @@ private slots:
     {
         // A handler that the description names but the class lacks would only warn.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect|No such")));
-        Application->Title = QStringLiteral("Korvena");
+        Application->Title = "Korvena";
         Application->CreateForm(&Form1);
         Application->CreateForm(&Form2);
         QCOMPARE(Application->MainForm(), Form1);

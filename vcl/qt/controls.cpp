@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "controls.h"
+#include "vcl/qt/controls.h"
 
-#include "graphics.h"
-#include "sysutils.h"
+#include "vcl/qt/graphics.h"
+#include "vcl/sysutils.h"
 
 #include <QAccessible>
 #include <QEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "forms.h"
+#include "vcl/qt/forms.h"
 
-#include "graphics.h"
-#include "platform_start.h"
-#include "qt_translations.h"
+#include "vcl/qt/graphics.h"
+#include "vcl/qt/platform_start.h"
+#include "vcl/qt/qt_translations.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -189,7 +189,7 @@ void showHandlerException() noexcept
     } catch (const std::bad_alloc &) {
         show(EOutOfMemory());
     } catch (const std::exception &exception) {
-        show(Exception(QString::fromUtf8(exception.what())));
+        show(Exception(exception.what()));
     }
 }
 
@@ -277,7 +277,7 @@ bool TForm::event(QEvent *event)
 int TForm::ShowModal()
 {
     if (modalLoop_ || isVisible())
-        throw Exception(QStringLiteral("Cannot make a visible window modal"));
+        throw Exception("Cannot make a visible window modal");
     auto *owner = qobject_cast<TForm *>(QApplication::activeWindow());
     if (!owner || owner == this)
         owner = Application ? Application->MainForm() : nullptr;
@@ -383,15 +383,16 @@ void TForm::focusMenuBar()
 
 // ---- TApplication --------------------------------------------------------------------------
 
-TApplication::TitleProperty &TApplication::TitleProperty::operator=(const QString &title)
+TApplication::TitleProperty &TApplication::TitleProperty::operator=(std::string_view title)
 {
-    application_.title_ = title;
+    application_.title_ = std::string(title);
     // The application name gives the windows their class; it is never appended to captions.
-    QCoreApplication::setApplicationName(title);
+    QCoreApplication::setApplicationName(
+        QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     return *this;
 }
 
-TApplication::TitleProperty::operator QString() const
+TApplication::TitleProperty::operator std::string() const
 {
     return application_.title_;
 }
@@ -465,7 +466,8 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const Exception *exception)
 {
-    QMessageBox box(QMessageBox::Critical, title_, exception->Message(), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                    QString::fromStdString(exception->Message()), QMessageBox::Ok);
     box.exec();
 }
 

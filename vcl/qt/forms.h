@@ -8,13 +8,14 @@
 // handler (Qt gives no guarantee for that).
 #pragma once
 
-#include "../guarded.h"
-#include "sysutils.h"
+#include "vcl/guarded.h"
+#include "vcl/sysutils.h"
 
 #include <QMainWindow>
-#include <QString>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,8 +82,8 @@ public:
     {
     public:
         explicit TitleProperty(TApplication &application) : application_(application) {}
-        TitleProperty &operator=(const QString &title);
-        operator QString() const;
+        TitleProperty &operator=(std::string_view title);
+        operator std::string() const;
 
     private:
         TApplication &application_;
@@ -93,13 +94,16 @@ public:
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;
 
-    // Starts the platform's GUI; the command line is not handed to it.
+    // Starts the platform's GUI; the command line is not handed to it. Once: later calls do
+    // nothing.
     void Initialize();
 
     // Creates a form of the pointer's class, hidden, and stores it there. The application owns it.
+    // The GUI is started first, if the program has not done so.
     template <typename Form>
     void CreateForm(Form **reference)
     {
+        Initialize();
         std::unique_ptr<Form> form;
         try {
             form = std::make_unique<Form>();
@@ -128,7 +132,7 @@ private:
     std::unique_ptr<QApplication> qt_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm *mainForm_ = nullptr;
-    QString title_;
+    std::string title_;
     int argc_ = 1;
     std::vector<char *> argv_;
 

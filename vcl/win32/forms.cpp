@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "win32/forms.h"
+#include "vcl/win32/forms.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -802,7 +802,7 @@ TApplication::TitleProperty &TApplication::TitleProperty::operator=(std::string_
     return *this;
 }
 
-TApplication::TApplication() = default;
+TApplication::TApplication(int, char **) {}
 
 TApplication::~TApplication()
 {

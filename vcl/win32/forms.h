@@ -13,15 +13,9 @@
 // of the monitor a form is on (the program is per-monitor aware by its manifest).
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include "../guarded.h"
+#include "vcl/guarded.h"
+#include "vcl/sysutils.h"
 
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,30 +26,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-#include <windows.h>
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show);
 
 namespace vcl {
-
-// The base of every error the layer raises and shows in its error box.
-class Exception : public std::exception
-{
-public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
-    const std::string &Message() const { return message_; }
-    const char *what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
-};
-
-// Raised in place of std::bad_alloc where the layer creates forms and handles events.
-class EOutOfMemory : public Exception
-{
-public:
-    EOutOfMemory() : Exception("Out of memory") {}
-};
 
 enum class TColor
 {
@@ -288,14 +260,17 @@ public:
         TApplication &application_;
     };
 
-    TApplication();
+    // The command line is not the layer's: the arguments are the program's.
+    TApplication(int argc, char **argv);
     ~TApplication();
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;
 
+    // Starts the GUI: the application's window. Once: later calls do nothing.
     void Initialize();
 
     // Creates a form of the pointer's class, hidden, and stores it there. The application owns it.
+    // The GUI is started first, if the program has not done so.
     template <typename Form>
     void CreateForm(Form **reference)
     {
