@@ -16,6 +16,7 @@
 #include "vcl/guarded.h"
 #include "vcl/sysutils.h"
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -197,7 +198,8 @@ public:
 
     HWND Handle() const { return handle_; }
 
-    // Creates the window and its controls from the description, hidden.
+    // Creates the window from the description, hidden; its menu and controls are made as the
+    // window is created (WM_CREATE), and what goes wrong there is raised here.
     void build(const design::Form &description);
     template <typename Control>
     Control &control(const char *name)
@@ -212,22 +214,35 @@ public:
     bool dialogMessage(MSG &message);
 
 private:
+    // The window class and its messages (window.cpp).
+    static void registerClass();
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+    void create();
+    void command(WPARAM w, LPARAM l);
+    LRESULT notify(NMHDR *header);
+    // The controls (controls.cpp).
     static LRESULT CALLBACK listProcedure(HWND window, UINT message, WPARAM w, LPARAM l,
                                           UINT_PTR id, DWORD_PTR data);
-    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+    void createControls();
+    void createControl(TControl &control, DWORD owner);
     TControl *findControl(std::string_view name) const;
     TControl *controlOf(HWND window) const;
-    void createControl(TControl &control, DWORD owner);
+    void showCutLine(HWND list, LPARAM position);
+    HBRUSH brushFor(TColor colour);
+    void paint(HDC dc);
+    // The menu (menu.cpp).
+    void createMenu();
+    bool menuCommand(UINT id);
+    // Layout and density (layout.cpp).
     void layOut(UINT dpi);
+    void layOutControls(UINT dpi);
+    void fitClientArea();
+    void fitWrappedMenuBar();
+    void dpiChanged(UINT dpi, const RECT &suggested);
     int labelWidth(const TControl &label, HFONT font) const;
     HFONT fontFor(const design::Font &font);
     int scaled(int value) const;
-    void paint(HDC dc);
-    void command(WPARAM w, LPARAM l);
-    LRESULT notify(NMHDR *header);
-    void showCutLine(HWND list, LPARAM position);
-    HBRUSH brushFor(TColor colour);
 
     HWND handle_ = nullptr;
     HWND tooltip_ = nullptr;
@@ -243,6 +258,7 @@ private:
     std::wstring tipText_;
     bool modal_ = false;
     bool modalDone_ = false;
+    std::exception_ptr createFailure_; // raised in WM_CREATE, rethrown by build
 };
 
 class TApplication
@@ -303,7 +319,9 @@ public:
     TitleProperty Title{*this};
 
 private:
+    static void registerClass();
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
     void adopt(std::unique_ptr<TForm> form);
     void handOnActivation();
     void hideForms();
