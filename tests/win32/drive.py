@@ -430,6 +430,15 @@ def handler_error_table(throwing, probe):
     expect("exit code", app.stop(), 0)
 
 
+def layer_table(tests):
+    """The layer's own tests, in one process under Wine: they pass or name what failed."""
+    run = subprocess.run([WINE, tests], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         timeout=120)
+    output = run.stdout.decode(errors="replace")
+    print(output)
+    expect("the layer's tests", run.returncode, 0)
+
+
 def pixels_table(program, probe, shot):
     app = Program(program, probe)
     app.start()
@@ -565,6 +574,8 @@ def main(argv):
         failed_start_table(argv[4], probe)
     elif table == "handler_error":
         handler_error_table(argv[4], probe)
+    elif table == "layer":
+        layer_table(argv[4])
     elif table == "pixels":
         pixels_table(program, probe, argv[4])
     elif table == "labels_120":
