@@ -485,7 +485,7 @@ private slots:
         QCOMPARE(background.size(), QSize(300, 150));
         QCOMPARE(background.pixelColor(0, 0), QColor(251, 230, 247));
 
-        const QImage icon(QStringLiteral(":/MAINICON"));
+        const QImage icon(QStringLiteral(":/MAINICON.png"));
         QCOMPARE(icon.size(), QSize(32, 32));
         QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
         QCOMPARE(icon.pixelColor(0, 0), QColor(0, 255, 0));

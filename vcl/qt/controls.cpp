@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -15,6 +16,8 @@
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace vcl {
@@ -293,31 +296,40 @@ void TImage::setAlign(const QString &align)
         return;
     }
     align_ = align;
-    if (QWidget *parent = parentWidget()) {
-        parent->removeEventFilter(this);
-        if (align_ == u"alClient") {
-            parent->installEventFilter(this);
-            setGeometry(parent->rect());
-        }
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    // alClient: the picture fills its parent through a layout with no margins, which manages
+    // the picture alone; the parent's other controls keep their designed places. The picture
+    // asks for no size of its own, so a smaller window cuts it instead of growing to it.
+    if (align_ == u"alClient" && !parent->layout()) {
+        auto *fill = new QVBoxLayout(parent);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->setSizeConstraint(QLayout::SetNoConstraint);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        fill->addWidget(this);
+        setGeometry(parent->rect());
+    } else if (align_ != u"alClient" && parent->layout()) {
+        parent->layout()->removeWidget(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
 }
 
+// Qt's icon finds the picture's "@2x" variant by itself where the screen is dense enough for it,
+// and hands out the drawing for the density with its pixel ratio set.
 void TImage::setPicture(const QString &fileName)
 {
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap;
-    if (ratio > 1.0) {
-        const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-        QString dense = fileName;
-        dense.insert(dot < 0 ? dense.size() : dot, QStringLiteral("@2x"));
-        if (pixmap.load(dense))
-            pixmap.setDevicePixelRatio(2.0);
-    }
-    if (pixmap.isNull() && !pixmap.load(fileName)) {
+    const QIcon icon(fileName);
+    const QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty()) {
         warnUnknown(this, "Picture", fileName);
         return;
     }
-    setPixmap(pixmap);
+    // The smallest drawing is the picture at its own size; the others are its dense variants.
+    const QSize natural = *std::min_element(sizes.begin(), sizes.end(), [](QSize a, QSize b) {
+        return a.width() * a.height() < b.width() * b.height();
+    });
+    setPixmap(icon.pixmap(natural, devicePixelRatioF()));
     picture_ = fileName;
 }
 
@@ -326,13 +338,6 @@ void TImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, pixmap());
-}
-
-bool TImage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QLabel::eventFilter(watched, event);
 }
 
 } // namespace vcl

@@ -157,7 +157,6 @@ public:
     void setPicture(const QString &fileName);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

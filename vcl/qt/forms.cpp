@@ -160,22 +160,12 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
     return nullptr;
 }
 
-// The program's icon is the resource MAINICON, with MAINICON@2x for high-density screens. Built
-// from pixmaps directly: a QIcon made from a file name would look up the file's type first.
+// The program's icon is the resource MAINICON.png; Qt's icon adds its MAINICON@2x.png by itself
+// on a high-density screen. (Named with its type: a name without one would have Qt read the
+// file's type from its contents first, through the whole MIME database.)
 QIcon applicationIcon()
 {
-    QIcon icon;
-    const QPixmap normal(QStringLiteral(":/MAINICON"));
-    if (normal.isNull())
-        return icon;
-    icon.addPixmap(normal);
-    if (qApp->devicePixelRatio() > 1.0) {
-        QPixmap dense(QStringLiteral(":/MAINICON@2x"));
-        dense.setDevicePixelRatio(2.0);
-        if (!dense.isNull())
-            icon.addPixmap(dense);
-    }
-    return icon;
+    return QIcon(QStringLiteral(":/MAINICON.png"));
 }
 
 } // namespace
