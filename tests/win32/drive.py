@@ -212,6 +212,14 @@ def reports_table(program, probe):
         app.probe.ask("type ")
         app.probe.ask(f"paste {pasted}")
         expect(f"a paste of {pasted} characters keeps {kept}", app.probe.one("fieldlength"), kept)
+    # Typing on the keyboard stops at the limit too.
+    for pasted, typed, kept in [(4094, 1, "4095"), (4095, 2, "4096"), (4096, 1, "4096")]:
+        app.probe.ask("type ")
+        app.probe.ask(f"paste {pasted}")
+        keys(*["3"] * typed)
+        expect(f"{typed} typed after {pasted} keeps {kept}",
+               wait_for(lambda: app.probe.one("fieldlength") == kept, 3)
+               and kept or app.probe.one("fieldlength"), kept)
     app.probe.ask("close main")
     expect("the close box ends it with exit code 0", app.end(), 0)
 
