@@ -2,6 +2,7 @@
 // The form layer on Win32 inside one process, on a small form of its own: the window bound to
 // its form from its creation, a failure while it is created, a change of density, and the
 // field's limit. Run under Wine on a private X server (run.sh, table "layer").
+#include "form_api.h"
 #include "vcl/vcl.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,19 @@ protected:
         application.Initialize();
     }
 };
+
+// The title crosses the form API as UTF-8 both ways, and is the caption of the application's
+// window, which the taskbar button shows.
+TEST_F(Layer, TheTitleIsUtf8)
+{
+    Application->Title = "Корвена";
+    const std::string title = Application->Title;
+    wchar_t caption[64] = {};
+    GetWindowTextW(Application->Handle(), caption, 64);
+    Application->Title = "Layer test";
+    EXPECT_EQ(title, "Корвена");
+    EXPECT_STREQ(caption, L"Корвена");
+}
 
 // The window procedure that runs is the class's own, with the object stored from WM_NCCREATE
 // on: no window of the layer is subclassed after it is made.
