@@ -303,15 +303,13 @@ public:
     }
 
     TForm *MainForm() const { return mainForm_; }
-    const std::vector<std::unique_ptr<TForm>> &Forms() const { return forms_; }
-    // The window that owns every form and stands for the application on the taskbar.
+    // The window that owns every form and stands for the application on the taskbar: this back
+    // end's native handle, as a form's Handle() is.
     HWND Handle() const { return handle_; }
 
     // Shows the main form and runs the message loop until the main form has been closed.
     void Run();
     void Terminate();
-    // Takes and dispatches one message; false once the loop is to end.
-    bool ProcessMessage();
 
     // The error box: the exception's message, captioned with the title.
     void ShowException(const Exception *exception);
@@ -319,6 +317,11 @@ public:
     TitleProperty Title{*this};
 
 private:
+    friend class TForm; // a modal form runs the loop itself, over the other forms
+
+    // Takes and dispatches one message; false once the loop is to end.
+    bool ProcessMessage();
+    const std::vector<std::unique_ptr<TForm>> &Forms() const { return forms_; }
     static void registerClass();
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
