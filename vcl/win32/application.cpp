@@ -57,17 +57,9 @@ void TApplication::registerClass()
     static bool registered = false;
     if (registered)
         return;
-    WNDCLASSEXW application{};
-    application.cbSize = sizeof application;
-    application.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    application.hInstance = detail::instance();
-    application.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    application.hIcon = detail::icon(GetSystemMetrics(SM_CXICON));
-    application.hIconSm = detail::icon(GetSystemMetrics(SM_CXSMICON));
-    application.lpszClassName = kApplicationClass;
-    application.lpfnWndProc = &windowProcedure;
-    if (!RegisterClassExW(&application))
-        throw Exception("The window classes could not be registered");
+    detail::registerClass(
+        kApplicationClass,
+        &detail::objectProcedure<TApplication, &TApplication::handle_, &TApplication::handle>, 0);
     registered = true;
 }
 
@@ -130,25 +122,6 @@ void TApplication::restoreForms()
             ShowWindow(form, SW_SHOWNORMAL);
     }
     hiddenWhileMinimized_.clear();
-}
-
-LRESULT CALLBACK TApplication::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
-{
-    if (message == WM_NCCREATE) {
-        auto *application =
-            static_cast<TApplication *>(reinterpret_cast<const CREATESTRUCTW *>(l)->lpCreateParams);
-        application->handle_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(application));
-    }
-    auto *application = reinterpret_cast<TApplication *>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!application)
-        return DefWindowProcW(window, message, w, l);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        application->handle_ = nullptr;
-        return DefWindowProcW(window, message, w, l);
-    }
-    return application->handle(message, w, l);
 }
 
 LRESULT TApplication::handle(UINT message, WPARAM w, LPARAM l)

@@ -216,7 +216,6 @@ public:
 private:
     // The window class and its messages (window.cpp).
     static void registerClass();
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
     void create();
     void command(WPARAM w, LPARAM l);
@@ -323,7 +322,6 @@ private:
     bool ProcessMessage();
     const std::vector<std::unique_ptr<TForm>> &Forms() const { return forms_; }
     static void registerClass();
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
     void adopt(std::unique_ptr<TForm> form);
     void handOnActivation();

@@ -21,6 +21,22 @@ HICON detail::icon(int size)
         LoadImageW(instance(), L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
+void detail::registerClass(const wchar_t *name, WNDPROC procedure, int extraBytes)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    windowClass.hInstance = instance();
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hIcon = icon(GetSystemMetrics(SM_CXICON));
+    windowClass.hIconSm = icon(GetSystemMetrics(SM_CXSMICON));
+    windowClass.lpszClassName = name;
+    windowClass.cbWndExtra = extraBytes;
+    windowClass.lpfnWndProc = procedure;
+    if (!RegisterClassExW(&windowClass))
+        throw Exception("The window classes could not be registered");
+}
+
 void TForm::registerClass()
 {
     static bool registered = false;
@@ -28,18 +44,10 @@ void TForm::registerClass()
         return;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW form{};
-    form.cbSize = sizeof form;
-    form.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-    form.hInstance = detail::instance();
-    form.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    form.hIcon = detail::icon(GetSystemMetrics(SM_CXICON));
-    form.hIconSm = detail::icon(GetSystemMetrics(SM_CXSMICON));
-    form.lpszClassName = kFormClass;
-    form.cbWndExtra = DLGWINDOWEXTRA; // IsDialogMessage keeps a dialog's state there
-    form.lpfnWndProc = &windowProcedure;
-    if (!RegisterClassExW(&form))
-        throw Exception("The window classes could not be registered");
+    // DLGWINDOWEXTRA: IsDialogMessage keeps a dialog's state there.
+    detail::registerClass(kFormClass,
+                          &detail::objectProcedure<TForm, &TForm::handle_, &TForm::handle>,
+                          DLGWINDOWEXTRA);
     registered = true;
 }
 
@@ -100,25 +108,6 @@ void TForm::create()
 {
     createMenu();
     createControls();
-}
-
-LRESULT CALLBACK TForm::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
-{
-    if (message == WM_NCCREATE) {
-        auto *form =
-            static_cast<TForm *>(reinterpret_cast<const CREATESTRUCTW *>(l)->lpCreateParams);
-        form->handle_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto *form = reinterpret_cast<TForm *>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form)
-        return DefWindowProcW(window, message, w, l);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        form->handle_ = nullptr;
-        return DefWindowProcW(window, message, w, l);
-    }
-    return form->handle(message, w, l);
 }
 
 LRESULT TForm::handle(UINT message, WPARAM w, LPARAM l)
