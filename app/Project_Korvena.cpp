@@ -6,7 +6,7 @@
 // on the way is shown once in the error box, and the exit code then says that the start failed.
 #include "Korvena1.h"
 #include "Korvena2.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {

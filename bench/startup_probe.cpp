@@ -4,7 +4,7 @@
 // application object is started here before WinMain, only to watch for that first paint;
 // WinMain's own Initialize then finds it running.
 #include "first_paint.h"
-#include "forms.h"
+#include "vcl/vcl.h"
 
 #include <QApplication>
 

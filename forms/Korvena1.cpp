@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "Korvena1.h"
+#include "forms/Korvena1.h"
 
-#include "Korvena2.h"
+#include "forms/Korvena2.h"
+#include "forms/report_controls.h"
 #include "lookup/lookup.h"
-#include "report_controls.h"
 
 TForm1 *Form1 = nullptr;
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Korvena1_form.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 class TForm1 : public vcl::TForm
 {

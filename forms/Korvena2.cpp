@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Korvena2.h"
+#include "forms/Korvena2.h"
 
 TForm2 *Form2 = nullptr;
 

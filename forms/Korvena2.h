@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Korvena2_form.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 class TForm2 : public vcl::TForm
 {

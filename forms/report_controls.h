@@ -3,30 +3,30 @@
 #pragma once
 
 #include "lookup/report.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 namespace korvena {
 
 class ListBoxReport : public ReportList
 {
 public:
-    explicit ListBoxReport(vcl::TListBox &list) : m_list(list) {}
+    explicit ListBoxReport(vcl::TListBox &list) : list_(list) {}
     void replaceText(std::string_view text) override;
     void appendLine(std::string_view line) override;
 
 private:
-    vcl::TListBox &m_list;
+    vcl::TListBox &list_;
 };
 
 class MemoStaging : public StagingMemo
 {
 public:
-    explicit MemoStaging(vcl::TMemo &memo) : m_memo(memo) {}
+    explicit MemoStaging(vcl::TMemo &memo) : memo_(memo) {}
     void setText(std::string_view text) override;
     std::string text() const override;
 
 private:
-    vcl::TMemo &m_memo;
+    vcl::TMemo &memo_;
 };
 
 } // namespace korvena

@@ -3,7 +3,7 @@
 // by the test's environment): every colour stays the one the forms were designed with, read
 // from the pixels the windows draw.
 #include "form_helpers.h"
-#include "graphics.h"
+#include "vcl/qt/graphics.h"
 
 #include <QHash>
 #include <QImage>

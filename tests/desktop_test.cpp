@@ -2,7 +2,7 @@
 // The windows as a desktop user meets them, on Qt's offscreen platform: long report lines, the
 // menu bar's height, the keyboard paths and the modal about box.
 #include "form_helpers.h"
-#include "graphics.h"
+#include "vcl/qt/graphics.h"
 
 #include <QHelpEvent>
 #include <QMenuBar>

@@ -3,7 +3,7 @@
 // platform draws it and probed at a few places, never compared with a golden image that any
 // change of face or style would break. Also the keyboard's way through the main window.
 #include "form_helpers.h"
-#include "graphics.h"
+#include "vcl/qt/graphics.h"
 
 #include <QKeySequence>
 #include <QPainter>
@@ -99,11 +99,11 @@ private slots:
         QVERIFY(answerModal(
             [] { menuItem("About1")->trigger(); },
             [this](QWidget *modal) {
-                m_about = shot(clientArea(modal));
+                about_ = shot(clientArea(modal));
                 for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6",
                                          "Label7", "Label8", "Button1"})
-                    m_aboutControls.insert(QString::fromLatin1(name),
-                                           geometryOf(modal, QString::fromLatin1(name)));
+                    aboutControls_.insert(QString::fromLatin1(name),
+                                          geometryOf(modal, QString::fromLatin1(name)));
             },
             [](QWidget *modal) {
                 QTest::mouseClick(child<QPushButton>(modal, "Button1"), Qt::LeftButton);
@@ -297,26 +297,26 @@ private slots:
 
     void aboutBoxGroundIsTheButtonFace()
     {
-        QCOMPARE(m_about.pixelColor(2, 2), named("clBtnFace"));
-        QCOMPARE(m_about.pixelColor(m_about.width() - 3, 60), named("clBtnFace"));
+        QCOMPARE(about_.pixelColor(2, 2), named("clBtnFace"));
+        QCOMPARE(about_.pixelColor(about_.width() - 3, 60), named("clBtnFace"));
     }
 
     void aboutBoxNameIsRedBoldAndUnderlined()
     {
         const QColor ground = named("clBtnFace");
         const QColor red = named("clRed");
-        const QRect area = m_aboutControls.value(QStringLiteral("Label8"));
-        const QRect text = inkBounds(m_about, area, ground);
+        const QRect area = aboutControls_.value(QStringLiteral("Label8"));
+        const QRect text = inkBounds(about_, area, ground);
         QVERIFY(text.isValid());
-        QVERIFY2(countNear(m_about, area, red) > 40,
-                 qPrintable(QString::number(countNear(m_about, area, red))));
+        QVERIFY2(countNear(about_, area, red) > 40,
+                 qPrintable(QString::number(countNear(about_, area, red))));
 
         // Underlined: one row of red runs under nearly all of the name.
         int longestRun = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             int run = 0;
             for (int x = area.left(); x <= area.right(); ++x) {
-                run = distance(m_about.pixelColor(x, y), red) <= 48 ? run + 1 : 0;
+                run = distance(about_.pixelColor(x, y), red) <= 48 ? run + 1 : 0;
                 longestRun = std::max(longestRun, run);
             }
         }
@@ -337,7 +337,7 @@ private slots:
             painter.end();
             return inkMass(image, image.rect(), ground);
         };
-        const double shown = inkMass(m_about, area, ground);
+        const double shown = inkMass(about_, area, ground);
         const double bold = reference(true);
         const double regular = reference(false);
         QVERIFY2(shown > (bold + regular) / 2,
@@ -362,22 +362,22 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QColor, ink);
-        const QRect area = m_aboutControls.value(name);
+        const QRect area = aboutControls_.value(name);
         QVERIFY(area.isValid());
         const QColor ground = named("clBtnFace");
-        QVERIFY(inkBounds(m_about, area, ground).width() > area.width() / 2);
-        const QColor strongest = strongestInk(m_about, area, ground);
+        QVERIFY(inkBounds(about_, area, ground).width() > area.width() / 2);
+        const QColor strongest = strongestInk(about_, area, ground);
         QVERIFY2(distance(strongest, ink) <= 48, qPrintable(strongest.name()));
         // The label's box is the window's face: its corners show the ground.
-        QCOMPARE(m_about.pixelColor(area.topLeft()), named("clBtnFace"));
-        QCOMPARE(m_about.pixelColor(area.topRight()), named("clBtnFace"));
+        QCOMPARE(about_.pixelColor(area.topLeft()), named("clBtnFace"));
+        QCOMPARE(about_.pixelColor(area.topRight()), named("clBtnFace"));
     }
 
     // Below the rights notice the button is all there is: what is drawn there is the button.
     void okButtonStandsWhereDesigned()
     {
-        const QRect band(0, 110, m_about.width(), m_about.height() - 110);
-        const QRect drawn = inkBounds(m_about, band, named("clBtnFace"));
+        const QRect band(0, 110, about_.width(), about_.height() - 110);
+        const QRect drawn = inkBounds(about_, band, named("clBtnFace"));
         const QRect designed(96, 112, 41, 25);
         QVERIFY2(qAbs(drawn.left() - designed.left()) <= 1 &&
                      qAbs(drawn.right() - designed.right()) <= 1 &&
@@ -391,8 +391,8 @@ private slots:
     }
 
 private:
-    QImage m_about;
-    QHash<QString, QRect> m_aboutControls;
+    QImage about_;
+    QHash<QString, QRect> aboutControls_;
 };
 
 KORVENA_FORMS_TEST_MAIN(DrawnTest)

@@ -3,9 +3,9 @@
 // and a main() that runs a test class on the form layer's own application object.
 #pragma once
 
-#include "Korvena1.h"
-#include "Korvena2.h"
-#include "forms.h"
+#include "forms/Korvena1.h"
+#include "forms/Korvena2.h"
+#include "vcl/vcl.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -111,7 +111,7 @@ inline void clearEntry()
 // Start-up as the program does it, with the main window shown.
 inline void createAndShowForms()
 {
-    Application->Title = QStringLiteral("Korvena");
+    Application->Title = "Korvena";
     Application->CreateForm(&Form1);
     Application->CreateForm(&Form2);
     Form1->show();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real main window and about box on Qt's offscreen platform: what the user sees and what
 // every command does.
-#include "Korvena1.h"
-#include "Korvena2.h"
 #include "form_helpers.h"
+#include "forms/Korvena1.h"
+#include "forms/Korvena2.h"
 #include "lookup/lookup.h"
 
 #include <QAccessible>
@@ -54,7 +54,7 @@ private slots:
     {
         // A handler that the description names but the class lacks would only warn.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect|No such")));
-        Application->Title = QStringLiteral("Korvena");
+        Application->Title = "Korvena";
         Application->CreateForm(&Form1);
         Application->CreateForm(&Form2);
         QCOMPARE(Application->MainForm(), Form1);
@@ -485,7 +485,7 @@ private slots:
         QCOMPARE(background.size(), QSize(300, 150));
         QCOMPARE(background.pixelColor(0, 0), QColor(251, 230, 247));
 
-        const QImage icon(QStringLiteral(":/MAINICON"));
+        const QImage icon(QStringLiteral(":/MAINICON.png"));
         QCOMPARE(icon.size(), QSize(32, 32));
         QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
         QCOMPARE(icon.pixelColor(0, 0), QColor(0, 255, 0));

@@ -8,6 +8,7 @@
 // signal's direct call), and the about box refuses to go modal while it is already shown. The
 // exception stops at the handler's boundary, so the key press or menu command that ran the
 // handler never unwinds, and the sanitizer build checks this test for leaks like every other.
+#include "form_api.h"
 #include "form_helpers.h"
 #include "lookup/lookup.h"
 
@@ -31,18 +32,18 @@ public:
     explicit FailingMemo(Failure failure)
     {
         auto *memo = child<vcl::TMemo>(Form1, "Memo1");
-        m_connection = QObject::connect(memo, &QPlainTextEdit::textChanged, [this, failure] {
-            if (++m_staged == 1)
+        connection_ = QObject::connect(memo, &QPlainTextEdit::textChanged, [this, failure] {
+            if (++staged_ == 1)
                 throw failure;
         });
     }
-    ~FailingMemo() { QObject::disconnect(m_connection); }
+    ~FailingMemo() { QObject::disconnect(connection_); }
     FailingMemo(const FailingMemo &) = delete;
     FailingMemo &operator=(const FailingMemo &) = delete;
 
 private:
-    QMetaObject::Connection m_connection;
-    int m_staged = 0;
+    QMetaObject::Connection connection_;
+    int staged_ = 0;
 };
 
 // The caption and message of the error box the action brings up, closed again at once.
@@ -137,6 +138,21 @@ private slots:
         entry()->setText(QStringLiteral("10")); // the program goes on
         entry()->setText(QStringLiteral("100"));
         QCOMPARE(lines(reportList()), kReport100);
+    }
+
+    // Texts cross the form API as UTF-8 both ways: the title reads back as it was set, and the
+    // error box shows a Cyrillic caption and message as they were given.
+    void titleAndMessageAreUtf8()
+    {
+        Application->Title = "Корвена";
+        const std::string title = Application->Title;
+        const vcl::Exception exception("Обработчик не справился.");
+        const ErrorBox box = errorBoxOf([&exception] { Application->ShowException(&exception); });
+        Application->Title = "Korvena";
+        QCOMPARE(QString::fromStdString(title), QStringLiteral("Корвена"));
+        QVERIFY(box.shown);
+        QCOMPARE(box.caption, QStringLiteral("Корвена"));
+        QCOMPARE(box.message, QStringLiteral("Обработчик не справился."));
     }
 
     // The about box cannot be made modal while it is already shown: the layer's own error.

@@ -2,9 +2,9 @@
 // Text pasted or dropped into the entry field keeps its first line, without NUL characters, so a
 // code copied together with its line break gives that code's report; text typed or set by the
 // program is taken as it is, and the look-up stays exact.
-#include "Korvena1.h"
-#include "Korvena2.h"
 #include "form_helpers.h"
+#include "forms/Korvena1.h"
+#include "forms/Korvena2.h"
 
 #include <QApplication>
 #include <QClipboard>

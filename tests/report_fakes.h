@@ -37,7 +37,7 @@ public:
 class FailingList : public MemoryList
 {
 public:
-    explicit FailingList(int failAt) : m_failAt(failAt) {}
+    explicit FailingList(int failAt) : failAt_(failAt) {}
 
     void replaceText(std::string_view text) override
     {
@@ -53,11 +53,11 @@ public:
 private:
     void step()
     {
-        if (m_operations++ == m_failAt)
+        if (operations_++ == failAt_)
             throw std::bad_alloc();
     }
-    int m_failAt;
-    int m_operations = 0;
+    int failAt_;
+    int operations_ = 0;
 };
 
 } // namespace korvena::testing

@@ -2,9 +2,9 @@
 // Qt's own texts follow the user's language, while the forms' texts and layout stay as
 // designed. Run once per language; KORVENA_TEXT_SCRIPT names the script Qt's texts are to be
 // in: Latin (Qt's English as written), Cyrillic or Hebrew.
-#include "Korvena1.h"
-#include "Korvena2.h"
 #include "form_helpers.h"
+#include "forms/Korvena1.h"
+#include "forms/Korvena2.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -249,7 +249,7 @@ def binding(form, qualify):
 def qt_header(form):
     name = form["class"]
     out = ["// Generated from the form description by vcl/ui_forms.py; do not edit.",
-           "#pragma once", "", f'#include "ui_{form["file"]}.h"', '#include "vcl.h"', "",
+           "#pragma once", "", f'#include "ui_{form["file"]}.h"', '#include "vcl/vcl.h"', "",
            "namespace FormUi {", "",
            f"struct {name} : Ui::{name}", "{"]
     out += binding(form, lambda sender: f"*{sender}")
@@ -311,7 +311,7 @@ def win32_header(form, resource_names):
     menu_rows = [f'        {{{cpp_string(item)}, {cpp_string(form["actions"][item])}}},'
                  for item in form["menu"]]
     out = ["// Generated from the form description by vcl/ui_forms.py; do not edit.",
-           "#pragma once", "", '#include "vcl.h"', "", "#include <span>", "",
+           "#pragma once", "", '#include "vcl/vcl.h"', "", "#include <span>", "",
            "namespace FormUi {", "", f"struct {name}", "{"]
     for control in form["controls"]:
         out.append(f"    vcl::{control['class'][5:]} *{control['name']} = nullptr;")

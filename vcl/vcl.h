@@ -4,24 +4,28 @@
 //
 // - The application object `Application`: Initialize, Title, CreateForm, Run, ShowException,
 //   and SetApplicationId (the desktop entry on Linux; on Windows the program's path does it).
+//   Title is read and written as UTF-8; CreateForm starts the GUI (Initialize) before it makes
+//   the form, so a program that never calls Initialize still gets it at the same point on
+//   every back end.
 // - TForm: ShowModal and Close. A form's layout comes from its description (a .ui file), built
 //   by the description's setupUi; its handlers are bound by the description's bindHandlers.
 // - The controls, named as the form library names them (TEdit, TListBox, TMemo, TLabel,
 //   TButton, TImage, TMenuItem), and the few operations below on them. Texts are UTF-8.
-// - Exception and EOutOfMemory; an exception out of a handler is shown in the error box, and
-//   the program carries on.
+// - Exception and EOutOfMemory (sysutils.h, one definition for all), whose Message() is UTF-8; an
+//   exception out of a handler is shown in the error box, and the program carries on.
 //
-// Each back end defines the classes in its own header: Qt Widgets (qt/forms.h, qt/controls.h)
-// or the Win32 API (win32/forms.h). Code on this API names neither Qt nor Win32 types, so the same
-// forms build on both.
+// Each back end defines the other classes in its own header, with these same members in these
+// same types: Qt Widgets (qt/forms.h, qt/controls.h) or the Win32 API (win32/forms.h). Code on
+// this API names neither Qt nor Win32 types, so the same forms build on both.
 #pragma once
 
 #if defined(VCL_WIN32)
-#include "win32/forms.h"
+#include "vcl/win32/forms.h"
 #else
-#include "qt/controls.h"
-#include "qt/forms.h"
+#include "vcl/qt/controls.h"
+#include "vcl/qt/forms.h"
 #endif
+#include "vcl/sysutils.h"
 
 #include <functional>
 #include <span>

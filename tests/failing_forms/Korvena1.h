@@ -4,7 +4,7 @@
 // the desktop entry the start-up named before it created the window.
 #pragma once
 
-#include "forms.h"
+#include "vcl/vcl.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,7 +29,7 @@ public:
             if (box)
                 box->close();
         });
-        throw vcl::Exception(QStringLiteral("The main window could not be created."));
+        throw vcl::Exception("The main window could not be created.");
     }
 };
 

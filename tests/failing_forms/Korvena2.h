@@ -2,7 +2,7 @@
 // Stands in for the about box in the failure test: it must never be created.
 #pragma once
 
-#include "forms.h"
+#include "vcl/vcl.h"
 
 #include <cstdio>
 

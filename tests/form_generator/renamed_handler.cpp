@@ -2,7 +2,7 @@
 // The main window's class with one handler renamed: the binding generated from the form
 // description's connections must not compile, naming the handler it misses.
 #include "Korvena1_form.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 class TForm1 : public vcl::TForm
 {

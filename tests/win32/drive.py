@@ -212,6 +212,14 @@ def reports_table(program, probe):
         app.probe.ask("type ")
         app.probe.ask(f"paste {pasted}")
         expect(f"a paste of {pasted} characters keeps {kept}", app.probe.one("fieldlength"), kept)
+    # Typing on the keyboard stops at the limit too.
+    for pasted, typed, kept in [(4094, 1, "4095"), (4095, 2, "4096"), (4096, 1, "4096")]:
+        app.probe.ask("type ")
+        app.probe.ask(f"paste {pasted}")
+        keys(*["3"] * typed)
+        expect(f"{typed} typed after {pasted} keeps {kept}",
+               wait_for(lambda: app.probe.one("fieldlength") == kept, 3)
+               and kept or app.probe.one("fieldlength"), kept)
     app.probe.ask("close main")
     expect("the close box ends it with exit code 0", app.end(), 0)
 
@@ -430,6 +438,15 @@ def handler_error_table(throwing, probe):
     expect("exit code", app.stop(), 0)
 
 
+def layer_table(tests):
+    """The layer's own tests, in one process under Wine: they pass or name what failed."""
+    run = subprocess.run([WINE, tests], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         timeout=120)
+    output = run.stdout.decode(errors="replace")
+    print(output)
+    expect("the layer's tests", run.returncode, 0)
+
+
 def pixels_table(program, probe, shot):
     app = Program(program, probe)
     app.start()
@@ -565,6 +582,8 @@ def main(argv):
         failed_start_table(argv[4], probe)
     elif table == "handler_error":
         handler_error_table(argv[4], probe)
+    elif table == "layer":
+        layer_table(argv[4])
     elif table == "pixels":
         pixels_table(program, probe, argv[4])
     elif table == "labels_120":

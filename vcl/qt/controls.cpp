@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "controls.h"
+#include "vcl/qt/controls.h"
 
-#include "graphics.h"
-#include "sysutils.h"
+#include "vcl/qt/graphics.h"
+#include "vcl/sysutils.h"
 
 #include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -15,6 +16,8 @@
 #include <QStyleOptionFocusRect>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace vcl {
@@ -73,11 +76,11 @@ bool setNamedColour(QWidget *control, QPalette::ColorRole role, const char *prop
 class ListBoxDelegate : public QStyledItemDelegate
 {
 public:
-    explicit ListBoxDelegate(TListBox *list) : QStyledItemDelegate(list), m_list(list) {}
+    explicit ListBoxDelegate(TListBox *list) : QStyledItemDelegate(list), list_(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        return {1, m_list->itemHeight()};
+        return {1, list_->itemHeight()};
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -104,7 +107,7 @@ public:
     }
 
 private:
-    const TListBox *m_list;
+    const TListBox *list_;
 };
 
 } // namespace
@@ -169,7 +172,7 @@ void TListBox::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     QStyleOptionFocusRect mark;
     mark.initFrom(this);
-    mark.rect = QRect(0, 0, viewport()->width(), m_itemHeight);
+    mark.rect = QRect(0, 0, viewport()->width(), itemHeight_);
     mark.backgroundColor = palette().color(QPalette::Base);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, this);
 }
@@ -196,7 +199,7 @@ void TListBox::reset()
 
 void TListBox::setItemHeight(int height)
 {
-    m_itemHeight = height;
+    itemHeight_ = height;
     doItemsLayout();
 }
 
@@ -204,7 +207,7 @@ TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent) {}
 
 QString TMemo::text() const
 {
-    return m_holding ? m_heldText : toPlainText();
+    return holding_ ? heldText_ : toPlainText();
 }
 
 void TMemo::setText(const QString &text)
@@ -213,16 +216,16 @@ void TMemo::setText(const QString &text)
         setPlainText(text);
         return;
     }
-    m_heldText = text;
-    m_holding = true;
+    heldText_ = text;
+    holding_ = true;
     emit textChanged();
 }
 
 void TMemo::showEvent(QShowEvent *event)
 {
-    if (m_holding) {
-        m_holding = false;
-        setPlainText(std::exchange(m_heldText, QString()));
+    if (holding_) {
+        holding_ = false;
+        setPlainText(std::exchange(heldText_, QString()));
     }
     QPlainTextEdit::showEvent(event);
 }
@@ -237,13 +240,13 @@ TLabel::TLabel(QWidget *parent) : QLabel(parent)
 void TLabel::setColor(const QString &name)
 {
     if (setNamedColour(this, QPalette::Window, "Color", name))
-        m_color = name;
+        color_ = name;
 }
 
 void TLabel::setFontColor(const QString &name)
 {
     if (setNamedColour(this, QPalette::WindowText, "FontColor", name))
-        m_fontColor = name;
+        fontColor_ = name;
 }
 
 void TLabel::setFontHeight(int height)
@@ -257,7 +260,7 @@ void TLabel::setFontHeight(int height)
 
 void TLabel::setAutoSize(bool on)
 {
-    m_autoSize = on;
+    autoSize_ = on;
     fitToText();
 }
 
@@ -275,7 +278,7 @@ bool TLabel::event(QEvent *event)
 
 void TLabel::fitToText()
 {
-    if (m_autoSize)
+    if (autoSize_)
         resize(fontMetrics().horizontalAdvance(text()), height());
 }
 
@@ -292,33 +295,42 @@ void TImage::setAlign(const QString &align)
         warnUnknown(this, "Align", align);
         return;
     }
-    m_align = align;
-    if (QWidget *parent = parentWidget()) {
-        parent->removeEventFilter(this);
-        if (m_align == u"alClient") {
-            parent->installEventFilter(this);
-            setGeometry(parent->rect());
-        }
+    align_ = align;
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    // alClient: the picture fills its parent through a layout with no margins, which manages
+    // the picture alone; the parent's other controls keep their designed places. The picture
+    // asks for no size of its own, so a smaller window cuts it instead of growing to it.
+    if (align_ == u"alClient" && !parent->layout()) {
+        auto *fill = new QVBoxLayout(parent);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->setSizeConstraint(QLayout::SetNoConstraint);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        fill->addWidget(this);
+        setGeometry(parent->rect());
+    } else if (align_ != u"alClient" && parent->layout()) {
+        parent->layout()->removeWidget(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     }
 }
 
+// Qt's icon finds the picture's "@2x" variant by itself where the screen is dense enough for it,
+// and hands out the drawing for the density with its pixel ratio set.
 void TImage::setPicture(const QString &fileName)
 {
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap;
-    if (ratio > 1.0) {
-        const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-        QString dense = fileName;
-        dense.insert(dot < 0 ? dense.size() : dot, QStringLiteral("@2x"));
-        if (pixmap.load(dense))
-            pixmap.setDevicePixelRatio(2.0);
-    }
-    if (pixmap.isNull() && !pixmap.load(fileName)) {
+    const QIcon icon(fileName);
+    const QList<QSize> sizes = icon.availableSizes();
+    if (sizes.isEmpty()) {
         warnUnknown(this, "Picture", fileName);
         return;
     }
-    setPixmap(pixmap);
-    m_picture = fileName;
+    // The smallest drawing is the picture at its own size; the others are its dense variants.
+    const QSize natural = *std::min_element(sizes.begin(), sizes.end(), [](QSize a, QSize b) {
+        return a.width() * a.height() < b.width() * b.height();
+    });
+    setPixmap(icon.pixmap(natural, devicePixelRatioF()));
+    picture_ = fileName;
 }
 
 // A picture looks the same on a disabled form (under a modal one): Qt would draw it greyed.
@@ -326,13 +338,6 @@ void TImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, pixmap());
-}
-
-bool TImage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QLabel::eventFilter(watched, event);
 }
 
 } // namespace vcl

@@ -77,7 +77,7 @@ class TListBox : public QListWidget
     Q_PROPERTY(int ItemHeight READ itemHeight WRITE setItemHeight)
 public:
     explicit TListBox(QWidget *parent = nullptr);
-    int itemHeight() const { return m_itemHeight; }
+    int itemHeight() const { return itemHeight_; }
     void setItemHeight(int height);
 
     void reset() override;
@@ -87,7 +87,7 @@ protected:
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
 
 private:
-    int m_itemHeight = 16;
+    int itemHeight_ = 16;
 };
 
 // A multi-line edit whose text is read and written whole. While the memo is hidden its text is
@@ -106,8 +106,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QString m_heldText;
-    bool m_holding = false;
+    QString heldText_;
+    bool holding_ = false;
 };
 
 // A label on an opaque box of its Color, text in FontColor, as wide as its text (AutoSize).
@@ -123,11 +123,11 @@ public:
     explicit TLabel(QWidget *parent = nullptr);
     int fontHeight() const { return -font().pixelSize(); }
     void setFontHeight(int height);
-    QString color() const { return m_color; }
+    QString color() const { return color_; }
     void setColor(const QString &name);
-    QString fontColor() const { return m_fontColor; }
+    QString fontColor() const { return fontColor_; }
     void setFontColor(const QString &name);
-    bool autoSize() const { return m_autoSize; }
+    bool autoSize() const { return autoSize_; }
     void setAutoSize(bool on);
 
 protected:
@@ -135,9 +135,9 @@ protected:
 
 private:
     void fitToText();
-    QString m_color;
-    QString m_fontColor;
-    bool m_autoSize = true;
+    QString color_;
+    QString fontColor_;
+    bool autoSize_ = true;
 };
 
 // A picture at its own size, never scaled: a background is designed for one size, and a larger
@@ -151,18 +151,17 @@ class TImage : public QLabel
     Q_PROPERTY(QString Picture READ picture WRITE setPicture)
 public:
     explicit TImage(QWidget *parent = nullptr);
-    QString align() const { return m_align; }
+    QString align() const { return align_; }
     void setAlign(const QString &align);
-    QString picture() const { return m_picture; }
+    QString picture() const { return picture_; }
     void setPicture(const QString &fileName);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_align = QStringLiteral("alNone");
-    QString m_picture;
+    QString align_ = QStringLiteral("alNone");
+    QString picture_;
 };
 
 } // namespace vcl

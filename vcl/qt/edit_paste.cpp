@@ -2,7 +2,7 @@
 // How text comes into a TEdit from outside: the clipboard (keys, the context menu, the paste
 // slot), the X11 selection (the middle button) and drops. A text with line breaks is cut to
 // its first line, and NUL characters are left out; otherwise each comes in as in Qt's own edit.
-#include "controls.h"
+#include "vcl/qt/controls.h"
 
 #include <QClipboard>
 #include <QDropEvent>

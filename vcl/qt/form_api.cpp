@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The operations of the form API on the Qt controls.
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 #include <QGuiApplication>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "forms.h"
+#include "vcl/qt/forms.h"
 
-#include "graphics.h"
-#include "platform_start.h"
-#include "qt_translations.h"
+#include "vcl/qt/graphics.h"
+#include "vcl/qt/platform_start.h"
+#include "vcl/qt/qt_translations.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -160,22 +160,12 @@ QAccessibleInterface *formAccessible(const QString &className, QObject *object)
     return nullptr;
 }
 
-// The program's icon is the resource MAINICON, with MAINICON@2x for high-density screens. Built
-// from pixmaps directly: a QIcon made from a file name would look up the file's type first.
+// The program's icon is the resource MAINICON.png; Qt's icon adds its MAINICON@2x.png by itself
+// on a high-density screen. (Named with its type: a name without one would have Qt read the
+// file's type from its contents first, through the whole MIME database.)
 QIcon applicationIcon()
 {
-    QIcon icon;
-    const QPixmap normal(QStringLiteral(":/MAINICON"));
-    if (normal.isNull())
-        return icon;
-    icon.addPixmap(normal);
-    if (qApp->devicePixelRatio() > 1.0) {
-        QPixmap dense(QStringLiteral(":/MAINICON@2x"));
-        dense.setDevicePixelRatio(2.0);
-        if (!dense.isNull())
-            icon.addPixmap(dense);
-    }
-    return icon;
+    return QIcon(QStringLiteral(":/MAINICON.png"));
 }
 
 } // namespace
@@ -189,7 +179,7 @@ void showHandlerException() noexcept
     } catch (const std::bad_alloc &) {
         show(EOutOfMemory());
     } catch (const std::exception &exception) {
-        show(Exception(QString::fromUtf8(exception.what())));
+        show(Exception(exception.what()));
     }
 }
 
@@ -228,7 +218,7 @@ void TForm::setClientWidth(int width)
 
 int TForm::clientHeight() const
 {
-    return height() - m_menuBarHeight;
+    return height() - menuBarHeight_;
 }
 
 void TForm::setClientHeight(int height)
@@ -259,8 +249,8 @@ int TForm::menuBarHeight() const
 
 void TForm::fitClientArea(QSize client)
 {
-    m_menuBarHeight = menuBarHeight();
-    resize(client.width(), client.height() + m_menuBarHeight);
+    menuBarHeight_ = menuBarHeight();
+    resize(client.width(), client.height() + menuBarHeight_);
 }
 
 bool TForm::event(QEvent *event)
@@ -268,7 +258,7 @@ bool TForm::event(QEvent *event)
     // The menu bar arrives after the form's own properties, and its font may change later:
     // whenever the height it needs changes, the window follows and the client area stays.
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Polish) {
-        if (menuBarHeight() != m_menuBarHeight)
+        if (menuBarHeight() != menuBarHeight_)
             fitClientArea({clientWidth(), clientHeight()});
     }
     return QMainWindow::event(event);
@@ -276,8 +266,8 @@ bool TForm::event(QEvent *event)
 
 int TForm::ShowModal()
 {
-    if (m_modalLoop || isVisible())
-        throw Exception(QStringLiteral("Cannot make a visible window modal"));
+    if (modalLoop_ || isVisible())
+        throw Exception("Cannot make a visible window modal");
     auto *owner = qobject_cast<TForm *>(QApplication::activeWindow());
     if (!owner || owner == this)
         owner = Application ? Application->MainForm() : nullptr;
@@ -320,12 +310,12 @@ int TForm::ShowModal()
     winId(); // the native window, to name its owner before it is mapped
     windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
     QEventLoop loop;
-    m_modalLoop = &loop;
+    modalLoop_ = &loop;
     show();
     raise();
     activateWindow();
     loop.exec(QEventLoop::DialogExec);
-    m_modalLoop = nullptr;
+    modalLoop_ = nullptr;
     // Owned only while shown: a hidden window still transient for its owner can keep the
     // activation from going back to the owner.
     windowHandle()->setTransientParent(nullptr);
@@ -350,8 +340,8 @@ void TForm::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
-    if (m_modalLoop)
-        m_modalLoop->quit();
+    if (modalLoop_)
+        modalLoop_->quit();
     if (Application && Application->MainForm() == this)
         Application->Terminate();
 }
@@ -361,8 +351,8 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    if (m_modalLoop && !event->spontaneous())
-        m_modalLoop->quit();
+    if (modalLoop_ && !event->spontaneous())
+        modalLoop_->quit();
 }
 
 // F10 puts the focus on the menu bar as a lone Alt does: the bar's own keyboard mode, in which
@@ -383,35 +373,36 @@ void TForm::focusMenuBar()
 
 // ---- TApplication --------------------------------------------------------------------------
 
-TApplication::TitleProperty &TApplication::TitleProperty::operator=(const QString &title)
+TApplication::TitleProperty &TApplication::TitleProperty::operator=(std::string_view title)
 {
-    m_application.m_title = title;
+    application_.title_ = std::string(title);
     // The application name gives the windows their class; it is never appended to captions.
-    QCoreApplication::setApplicationName(title);
+    QCoreApplication::setApplicationName(
+        QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     return *this;
 }
 
-TApplication::TitleProperty::operator QString() const
+TApplication::TitleProperty::operator std::string() const
 {
-    return m_application.m_title;
+    return application_.title_;
 }
 
 TApplication::TApplication(int argc, char **argv)
 {
     // Qt sees the program's name alone: the user's arguments are the program's, and it has none.
     static char fallbackName[] = "application";
-    m_argv = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    argv_ = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
 }
 
 TApplication::~TApplication()
 {
-    m_forms.clear();
-    m_mainForm = nullptr;
+    forms_.clear();
+    mainForm_ = nullptr;
 }
 
 void TApplication::Initialize()
 {
-    if (m_qt || QCoreApplication::instance())
+    if (qt_ || QCoreApplication::instance())
         return;
     // Forms designed in the standard face get the one that stands in for it here.
     const QString standardFace = QStringLiteral("MS Sans Serif");
@@ -421,9 +412,9 @@ void TApplication::Initialize()
     // (guarded), and an exception Qt itself raises leaves Qt in a state it gives no promise for
     // except leaving the event loop, which is what letting it pass does.
     {
-        const PlatformStart start(m_argv[0]);
-        m_qt = std::make_unique<QApplication>(m_argc, m_argv.data());
-        installQtTranslations(*m_qt);
+        const PlatformStart start(argv_[0]);
+        qt_ = std::make_unique<QApplication>(argc_, argv_.data());
+        installQtTranslations(*qt_);
     }
     // The form library's default font, the standard face with characters 11 pixels high, is the
     // application's too: controls lay out their first text in it before their form's font
@@ -445,16 +436,16 @@ void TApplication::Initialize()
 
 void TApplication::adopt(std::unique_ptr<TForm> form)
 {
-    m_forms.push_back(std::move(form));
-    if (!m_mainForm)
-        m_mainForm = m_forms.back().get();
+    forms_.push_back(std::move(form));
+    if (!mainForm_)
+        mainForm_ = forms_.back().get();
 }
 
 void TApplication::Run()
 {
-    if (!m_mainForm)
+    if (!mainForm_)
         return;
-    m_mainForm->show();
+    mainForm_->show();
     QApplication::exec();
 }
 
@@ -465,7 +456,8 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const Exception *exception)
 {
-    QMessageBox box(QMessageBox::Critical, m_title, exception->Message(), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title_),
+                    QString::fromStdString(exception->Message()), QMessageBox::Ok);
     box.exec();
 }
 

@@ -8,13 +8,14 @@
 // handler (Qt gives no guarantee for that).
 #pragma once
 
-#include "../guarded.h"
-#include "sysutils.h"
+#include "vcl/guarded.h"
+#include "vcl/sysutils.h"
 
 #include <QMainWindow>
-#include <QString>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,8 +70,8 @@ private:
     void focusMenuBar();
     void fitClientArea(QSize client);
 
-    QEventLoop *m_modalLoop = nullptr;
-    int m_menuBarHeight = 0; // as the window's height last allowed for
+    QEventLoop *modalLoop_ = nullptr;
+    int menuBarHeight_ = 0; // as the window's height last allowed for
 };
 
 class TApplication
@@ -80,12 +81,12 @@ public:
     class TitleProperty
     {
     public:
-        explicit TitleProperty(TApplication &application) : m_application(application) {}
-        TitleProperty &operator=(const QString &title);
-        operator QString() const;
+        explicit TitleProperty(TApplication &application) : application_(application) {}
+        TitleProperty &operator=(std::string_view title);
+        operator std::string() const;
 
     private:
-        TApplication &m_application;
+        TApplication &application_;
     };
 
     TApplication(int argc, char **argv);
@@ -93,13 +94,16 @@ public:
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;
 
-    // Starts the platform's GUI; the command line is not handed to it.
+    // Starts the platform's GUI; the command line is not handed to it. Once: later calls do
+    // nothing.
     void Initialize();
 
     // Creates a form of the pointer's class, hidden, and stores it there. The application owns it.
+    // The GUI is started first, if the program has not done so.
     template <typename Form>
     void CreateForm(Form **reference)
     {
+        Initialize();
         std::unique_ptr<Form> form;
         try {
             form = std::make_unique<Form>();
@@ -111,7 +115,7 @@ public:
         *reference = created;
     }
 
-    TForm *MainForm() const { return m_mainForm; }
+    TForm *MainForm() const { return mainForm_; }
 
     // Shows the main form and runs the event loop until the main form has been closed.
     void Run();
@@ -125,12 +129,12 @@ public:
 private:
     void adopt(std::unique_ptr<TForm> form);
 
-    std::unique_ptr<QApplication> m_qt;
-    std::vector<std::unique_ptr<TForm>> m_forms;
-    TForm *m_mainForm = nullptr;
-    QString m_title;
-    int m_argc = 1;
-    std::vector<char *> m_argv;
+    std::unique_ptr<QApplication> qt_;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm *mainForm_ = nullptr;
+    std::string title_;
+    int argc_ = 1;
+    std::vector<char *> argv_;
 
     friend class TitleProperty;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "graphics.h"
+#include "vcl/qt/graphics.h"
 
-#include "sysutils.h"
+#include "vcl/sysutils.h"
+
+#include <string>
 
 namespace vcl {
 namespace {
@@ -63,7 +65,7 @@ const QPalette &StandardPalette()
 QFont FontWithHeight(QFont font, int height)
 {
     if (height >= 0)
-        throw Exception(QStringLiteral("Font.Height %1 is not supported").arg(height));
+        throw Exception("Font.Height " + std::to_string(height) + " is not supported");
     font.setPixelSize(-height);
     return font;
 }
@@ -87,7 +89,7 @@ QColor ColorByName(QStringView name)
         return QColor(255, 0, 0);
     if (name == u"clGreen")
         return QColor(0, 128, 0);
-    throw Exception(QStringLiteral("'%1' is not a valid colour").arg(name));
+    throw Exception("'" + name.toString().toStdString() + "' is not a valid colour");
 }
 
 } // namespace vcl

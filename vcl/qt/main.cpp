@@ -2,7 +2,7 @@
 // The application object exists before WinMain runs and outlives it, so the forms it owns go
 // before the GUI does. Where programs start in main(), main() makes it and calls WinMain; on
 // Windows, WinMain is the entry point itself and the object is made before it is entered.
-#include "forms.h"
+#include "vcl/qt/forms.h"
 
 #ifndef _WIN32
 int main(int argc, char **argv)

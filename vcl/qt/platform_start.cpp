@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform_start.h"
+#include "vcl/qt/platform_start.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "qt_translations.h"
+#include "vcl/qt/qt_translations.h"
 
 #include <QGuiApplication>
 #include <QLibraryInfo>

@@ -13,13 +13,8 @@
 // of the monitor a form is on (the program is per-monitor aware by its manifest).
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include "../guarded.h"
+#include "vcl/guarded.h"
+#include "vcl/sysutils.h"
 
 #include <exception>
 #include <functional>
@@ -32,30 +27,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-#include <windows.h>
-
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int show);
 
 namespace vcl {
-
-// The base of every error the layer raises and shows in its error box.
-class Exception : public std::exception
-{
-public:
-    explicit Exception(std::string message) : m_message(std::move(message)) {}
-    const std::string &Message() const { return m_message; }
-    const char *what() const noexcept override { return m_message.c_str(); }
-
-private:
-    std::string m_message;
-};
-
-// Raised in place of std::bad_alloc where the layer creates forms and handles events.
-class EOutOfMemory : public Exception
-{
-public:
-    EOutOfMemory() : Exception("Out of memory") {}
-};
 
 enum class TColor
 {
@@ -130,18 +103,18 @@ class TForm;
 class TControl
 {
 public:
-    explicit TControl(const design::Control &design) : m_design(design) {}
+    explicit TControl(const design::Control &design) : design_(design) {}
     virtual ~TControl();
     TControl(const TControl &) = delete;
     TControl &operator=(const TControl &) = delete;
-    HWND Handle() const { return m_handle; }
-    const design::Control &Design() const { return m_design; }
+    HWND Handle() const { return handle_; }
+    const design::Control &Design() const { return design_; }
 
 private:
     friend class TForm;
-    const design::Control &m_design;
-    HWND m_handle = nullptr;
-    HFONT m_font = nullptr; // owned by the form's font cache
+    const design::Control &design_;
+    HWND handle_ = nullptr;
+    HFONT font_ = nullptr; // owned by the form's font cache
 };
 
 // A one-line edit that holds up to kMaxLength characters, as on the Qt back end: typing stops
@@ -193,21 +166,21 @@ public:
 
 private:
     friend class TForm;
-    HBITMAP m_normal = nullptr;
-    HBITMAP m_dense = nullptr;
+    HBITMAP normal_ = nullptr;
+    HBITMAP dense_ = nullptr;
 };
 
 class TMenuItem
 {
 public:
-    explicit TMenuItem(const design::MenuItem &design, UINT id) : m_design(design), m_id(id) {}
-    const design::MenuItem &Design() const { return m_design; }
-    UINT Id() const { return m_id; }
+    explicit TMenuItem(const design::MenuItem &design, UINT id) : design_(design), id_(id) {}
+    const design::MenuItem &Design() const { return design_; }
+    UINT Id() const { return id_; }
     std::function<void()> OnClick;
 
 private:
-    const design::MenuItem &m_design;
-    UINT m_id;
+    const design::MenuItem &design_;
+    UINT id_;
 };
 
 class TForm
@@ -223,9 +196,10 @@ public:
     int ShowModal();
     void Close();
 
-    HWND Handle() const { return m_handle; }
+    HWND Handle() const { return handle_; }
 
-    // Creates the window and its controls from the description, hidden.
+    // Creates the window from the description, hidden; its menu and controls are made as the
+    // window is created (WM_CREATE), and what goes wrong there is raised here.
     void build(const design::Form &description);
     template <typename Control>
     Control &control(const char *name)
@@ -240,37 +214,50 @@ public:
     bool dialogMessage(MSG &message);
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    // The window class and its messages (window.cpp).
+    static void registerClass();
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+    void create();
+    void command(WPARAM w, LPARAM l);
+    LRESULT notify(NMHDR *header);
+    // The controls (controls.cpp).
     static LRESULT CALLBACK listProcedure(HWND window, UINT message, WPARAM w, LPARAM l,
                                           UINT_PTR id, DWORD_PTR data);
-    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+    void createControls();
+    void createControl(TControl &control, DWORD owner);
     TControl *findControl(std::string_view name) const;
     TControl *controlOf(HWND window) const;
-    void createControl(TControl &control, DWORD owner);
+    void showCutLine(HWND list, LPARAM position);
+    HBRUSH brushFor(TColor colour);
+    void paint(HDC dc);
+    // The menu (menu.cpp).
+    void createMenu();
+    bool menuCommand(UINT id);
+    // Layout and density (layout.cpp).
     void layOut(UINT dpi);
+    void layOutControls(UINT dpi);
+    void fitClientArea();
+    void fitWrappedMenuBar();
+    void dpiChanged(UINT dpi, const RECT &suggested);
     int labelWidth(const TControl &label, HFONT font) const;
     HFONT fontFor(const design::Font &font);
     int scaled(int value) const;
-    void paint(HDC dc);
-    void command(WPARAM w, LPARAM l);
-    LRESULT notify(NMHDR *header);
-    void showCutLine(HWND list, LPARAM position);
-    HBRUSH brushFor(TColor colour);
 
-    HWND m_handle = nullptr;
-    HWND m_tooltip = nullptr;
-    const design::Form *m_design = nullptr;
-    std::vector<std::unique_ptr<TControl>> m_controls;
-    std::vector<std::unique_ptr<TMenuItem>> m_menu;
-    std::map<std::tuple<std::string, int, bool, bool>, HFONT> m_fonts;
-    std::map<TColor, HBRUSH> m_brushes;
-    UINT m_dpi = 96;
-    HWND m_lastFocus = nullptr;
-    TControl *m_defaultButton = nullptr;
-    int m_tipItem = -1;
-    std::wstring m_tipText;
-    bool m_modal = false;
-    bool m_modalDone = false;
+    HWND handle_ = nullptr;
+    HWND tooltip_ = nullptr;
+    const design::Form *design_ = nullptr;
+    std::vector<std::unique_ptr<TControl>> controls_;
+    std::vector<std::unique_ptr<TMenuItem>> menu_;
+    std::map<std::tuple<std::string, int, bool, bool>, HFONT> fonts_;
+    std::map<TColor, HBRUSH> brushes_;
+    UINT dpi_ = 96;
+    HWND lastFocus_ = nullptr;
+    TControl *defaultButton_ = nullptr;
+    int tipItem_ = -1;
+    std::wstring tipText_;
+    bool modal_ = false;
+    bool modalDone_ = false;
+    std::exception_ptr createFailure_; // raised in WM_CREATE, rethrown by build
 };
 
 class TApplication
@@ -280,22 +267,25 @@ public:
     class TitleProperty
     {
     public:
-        explicit TitleProperty(TApplication &application) : m_application(application) {}
+        explicit TitleProperty(TApplication &application) : application_(application) {}
         TitleProperty &operator=(std::string_view title);
-        operator std::string() const { return m_application.m_title; }
+        operator std::string() const { return application_.title_; }
 
     private:
-        TApplication &m_application;
+        TApplication &application_;
     };
 
-    TApplication();
+    // The command line is not the layer's: the arguments are the program's.
+    TApplication(int argc, char **argv);
     ~TApplication();
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;
 
+    // Starts the GUI: the application's window. Once: later calls do nothing.
     void Initialize();
 
     // Creates a form of the pointer's class, hidden, and stores it there. The application owns it.
+    // The GUI is started first, if the program has not done so.
     template <typename Form>
     void CreateForm(Form **reference)
     {
@@ -311,16 +301,14 @@ public:
         *reference = created;
     }
 
-    TForm *MainForm() const { return m_mainForm; }
-    const std::vector<std::unique_ptr<TForm>> &Forms() const { return m_forms; }
-    // The window that owns every form and stands for the application on the taskbar.
-    HWND Handle() const { return m_handle; }
+    TForm *MainForm() const { return mainForm_; }
+    // The window that owns every form and stands for the application on the taskbar: this back
+    // end's native handle, as a form's Handle() is.
+    HWND Handle() const { return handle_; }
 
     // Shows the main form and runs the message loop until the main form has been closed.
     void Run();
     void Terminate();
-    // Takes and dispatches one message; false once the loop is to end.
-    bool ProcessMessage();
 
     // The error box: the exception's message, captioned with the title.
     void ShowException(const Exception *exception);
@@ -328,19 +316,25 @@ public:
     TitleProperty Title{*this};
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    friend class TForm; // a modal form runs the loop itself, over the other forms
+
+    // Takes and dispatches one message; false once the loop is to end.
+    bool ProcessMessage();
+    const std::vector<std::unique_ptr<TForm>> &Forms() const { return forms_; }
+    static void registerClass();
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
     void adopt(std::unique_ptr<TForm> form);
     void handOnActivation();
     void hideForms();
     void restoreForms();
 
-    std::vector<std::unique_ptr<TForm>> m_forms;
-    TForm *m_mainForm = nullptr;
-    std::string m_title;
-    HWND m_handle = nullptr;
-    std::vector<HWND> m_hiddenWhileMinimized;
-    int m_exitCode = 0;
-    bool m_terminated = false;
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm *mainForm_ = nullptr;
+    std::string title_;
+    HWND handle_ = nullptr;
+    std::vector<HWND> hiddenWhileMinimized_;
+    int exitCode_ = 0;
+    bool terminated_ = false;
 
     friend class TitleProperty;
 };

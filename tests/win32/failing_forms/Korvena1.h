@@ -3,7 +3,7 @@
 // it fails.
 #pragma once
 
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 class TForm1 : public vcl::TForm
 {

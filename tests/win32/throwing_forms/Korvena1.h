@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Korvena1_form.h"
-#include "vcl.h"
+#include "vcl/vcl.h"
 
 #include <new>
 #include <string_view>

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 //
-// The form layer's exception class and the entry-point types. A program on this layer defines
+// The form layer's exception classes and the entry-point types, one definition for every back
+// end: messages are UTF-8, as every text of the form API is. A program on this layer defines
 // WinMain; on Linux and macOS the layer's own main() calls it, on Windows it is the entry point.
 #pragma once
 
-#include <QString>
 #include <exception>
 #include <string>
+#include <utility>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #else
 using HINSTANCE = void *;
@@ -25,20 +32,19 @@ namespace vcl {
 class Exception : public std::exception
 {
 public:
-    explicit Exception(QString message);
-    const QString &Message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.c_str(); }
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string &Message() const { return message_; }
+    const char *what() const noexcept override { return message_.c_str(); }
 
 private:
-    QString m_message;
-    std::string m_utf8;
+    std::string message_;
 };
 
 // Raised in place of std::bad_alloc where the layer creates forms and handles events.
 class EOutOfMemory : public Exception
 {
 public:
-    EOutOfMemory();
+    EOutOfMemory() : Exception("Out of memory") {}
 };
 
 } // namespace vcl
