@@ -28,33 +28,36 @@ TEST(Csv, QuotesOnlyTheFieldsThatNeedIt)
         EXPECT_EQ(CsvField(field), written) << field;
 }
 
-// The report's five fields first, as they always were, then the facts' sixteen.
+// The report's five fields first, as they always were, then the facts' seventeen.
 TEST(Tables, RowsHoldTheReportThenTheFacts)
 {
-    const std::string noFacts(16, '\t');
+    const std::string noFacts(17, '\t');
     EXPECT_EQ(TableRow(*FindRecord("108"), Format::Tsv),
               "108\tПищевая добавка E-108\tКраситель.\tРазрешена к применению.\t" + noFacts + "\n");
     EXPECT_EQ(TableRow(*FindRecord("636"), Format::Csv),
               "636,Пищевая добавка E-636,Усилитель вкуса и аромата.,Разрешена к применению.,,"
-              ",Maltol,,,,,yes,yes,,,,,,,,\r\n");
+              ",Maltol,,,,,,yes,yes,,,,,,,,\r\n");
     // A name of each language; CSV fields quoted for their commas.
-    EXPECT_TRUE(TableRow(*FindRecord("330"), Format::Csv)
-                    .starts_with("330,Пищевая добавка E-330,Антиокислитель.,Вызывает раковые "
-                                 "заболевания.,,Лимонная кислота,Citric acid,лимонная кислота,"
-                                 "Лимон қышқылы,Лімонная кіслата,\"antioxidant,sequestrant\",yes,"
-                                 "yes,2013-04-09,http://dx.doi.org/10.2903/j.efsa.2013.3152,"
-                                 "\"Scientific Opinion on the safety evaluation"));
+    EXPECT_TRUE(
+        TableRow(*FindRecord("330"), Format::Csv)
+            .starts_with(
+                "330,Пищевая добавка E-330,Антиокислитель.,Вызывает раковые "
+                "заболевания.,,Лимонная кислота,Citric acid,лимонная кислота,"
+                "Лимон қышқылы,Лімонная кіслата,Citronensäure,\"antioxidant,sequestrant\",yes,"
+                "yes,2013-04-09,http://dx.doi.org/10.2903/j.efsa.2013.3152,"
+                "\"Scientific Opinion on the safety evaluation"));
     // No ADI set, said so.
     EXPECT_EQ(TableRow(*FindRecord("172"), Format::Tsv),
               "172\tПищевая добавка E-172\tКраситель.\tРазрешена к применению.\t\t"
-              "Оксид железа желтый\tIron oxides and iron hydroxides\t\t\t\tcolour\tyes\tyes\t\t\t"
+              "Оксид железа желтый\tIron oxides and iron hydroxides\t\t\t\tEisenoxide und "
+              "Eisenhydroxide\tcolour\tyes\tyes\t\t\t"
               "\t\tno\t\t\tQ3045754\n");
     // A second status line.
     EXPECT_TRUE(TableRow(*FindRecord("123"), Format::Tsv)
                     .starts_with("123\tПищевая добавка E-123\tКраситель.\tЗапрещенная пищевая "
                                  "добавка\tОчень опасная!\t\tAmaranth\t"));
     EXPECT_EQ(TableHeader(Format::Csv),
-              "code,title,category,status1,status2,name_ru,name_en,name_uk,name_kk,name_be,"
+              "code,title,category,status1,status2,name_ru,name_en,name_uk,name_kk,name_be,name_de,"
               "classes,vegan,vegetarian,efsa_date,efsa_url,efsa_title,efsa_adi,"
               "efsa_adi_established,efsa_overexposure_risk,efsa_exposed_groups,wikidata\r\n");
     EXPECT_TRUE(
