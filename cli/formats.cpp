@@ -230,6 +230,7 @@ std::string mentionFields(const MentionOut &mention, std::string_view indent)
     field("text", quoted(mention.text));
     if (!mention.number.empty())
         field("number", quoted(mention.number));
+    field("by", mention.byName ? "\"name\"" : "\"number\"");
     if (!mention.charset.empty())
         field("charset", quoted(mention.charset));
     return text;
@@ -355,7 +356,8 @@ public:
         number(packed, name(files_, mention.file));
         number(packed, name(charsets_, mention.charset));
         const unsigned flags = (mention.line ? 1u : 0u) | (mention.column ? 2u : 0u) |
-                               (mention.box ? 4u : 0u) | (mention.confidence ? 8u : 0u);
+                               (mention.box ? 4u : 0u) | (mention.confidence ? 8u : 0u) |
+                               (mention.byName ? 16u : 0u);
         packed += static_cast<char>(flags);
         if (mention.line)
             number(packed, *mention.line);
@@ -442,6 +444,7 @@ private:
             mention.file = files_[number(packed, at)];
             mention.charset = charsets_[number(packed, at)];
             const auto flags = static_cast<unsigned char>(packed[at++]);
+            mention.byName = (flags & 16u) != 0;
             if (flags & 1u)
                 mention.line = number(packed, at);
             if (flags & 2u)

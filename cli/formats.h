@@ -55,6 +55,7 @@ struct MentionOut
     std::string_view charset;         // the charset the text was read in; empty for none
     // A text's column again, 1-based, in bytes of the line's UTF-8, as editors count.
     std::optional<std::uint64_t> byteColumn;
+    bool byName = false; // written by its name ("лимонная кислота"), not by its number
 };
 
 // One record in the text and codes formats; `first` tells whether a record came before it.

@@ -855,6 +855,7 @@ private:
             // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
             out.code = mention.record ? mention.record->code : std::string_view(code);
             out.number = code;
+            out.byName = mention.kind == scan::MentionKind::Name;
             out.charset = charset;
             deliver(out);
         };

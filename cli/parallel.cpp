@@ -67,8 +67,8 @@ public:
         }
         found_.mentions.push_back({mention.code, mention.record, mention.line, mention.column,
                                    mention.byteColumn, static_cast<std::uint32_t>(start),
-                                   static_cast<std::uint32_t>(found_.texts.size() - start),
-                                   charset});
+                                   static_cast<std::uint32_t>(found_.texts.size() - start), charset,
+                                   mention.kind});
     }
 
     // Prints the kept mentions ahead, where each prints alone, as the input `name`, found in a
@@ -207,6 +207,7 @@ MentionOut ToPrint(const FoundText &found, const FoundMention &mention, std::str
     code = mention.code.text();
     out.code = mention.record ? std::string_view(mention.record->code) : code;
     out.number = code;
+    out.byName = mention.kind == scan::MentionKind::Name;
     if (charsets)
         out.charset = found.charsets[mention.charset];
     return out;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "scan/decoder.h"
+#include "scan/names.h"
 #include "scan/scanner.h"
 
 #include <cstdint>
@@ -64,6 +65,7 @@ private:
     ScanPosition position_;        // of buffer_[scanned_]
     std::uint64_t bufferBase_ = 0; // offset in the text of buffer_[0]
     std::uint64_t taken_ = 0;      // offset in the text up to which a mention took the bytes
+    NameMentions names_;           // the additives written by name, ahead of the numbers
 
     struct BlockCounts
     {
