@@ -27,7 +27,7 @@ constexpr std::string_view kNoAdditive[] = {
     // Russian, Ukrainian, Belarusian
     "вода", "сахар", "соль", "крахмал", "ароматизатор", "краситель", "желатин", "ванилин",
     "карамель", "шафран", "золото", "серебро", "цукор", "сіль", "крохмаль", "барвник", "ванілін",
-    "жэлацін",
+    "жэлацін", "желатинпищевой",
     // English
     "water", "sugar", "salt", "starch", "flavour", "flavouring", "flavor", "flavoring", "colour",
     "colouring", "color", "coloring", "gelatin", "gelatine", "vanillin", "caramel", "saffron",
@@ -35,7 +35,7 @@ constexpr std::string_view kNoAdditive[] = {
     // German
     "wasser", "zucker", "salz", "stärke", "aroma", "farbstoff", "karamell", "safran", "silber"};
 // A vitamin is a nutrient on a label, whatever additive the same substance is.
-constexpr std::string_view kVitamin[] = {"vitamin", "витамин", "вітамін"};
+constexpr std::string_view kVitamin[] = {"vitamin", "витамин", "вітамін", "niacin", "ниацин"};
 
 constexpr std::int32_t kNoRecord = -1;
 constexpr std::int32_t kAmbiguous = -2;

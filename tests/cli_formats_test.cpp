@@ -134,13 +134,15 @@ TEST(Json, EscapesFileNamesAndKeepsBadBytesReadable)
         "file": "a \"b\"\\�.txt",
         "line": 2,
         "column": 9,
-        "text": "Е330"
+        "text": "Е330",
+        "by": "number"
       },
       {
         "file": "-",
         "line": 1,
         "column": 1,
-        "text": "E330"
+        "text": "E330",
+        "by": "number"
       }
     ]
   }
@@ -170,8 +172,8 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
     lines.format = Format::Jsonl;
     EXPECT_EQ(
         printed(lines, {far, picture}),
-        R"({"file":"big.txt","line":4000000000,"column":300,"text":"E-102","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."],"charset":"KOI8-R"}
-{"file":"label.png","box":{"x":12,"y":700,"width":130,"height":40},"confidence":0.5,"text":"E330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+        R"({"file":"big.txt","line":4000000000,"column":300,"text":"E-102","by":"number","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."],"charset":"KOI8-R"}
+{"file":"label.png","box":{"x":12,"y":700,"width":130,"height":40},"confidence":0.5,"text":"E330","by":"number","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
 )");
     const std::string text = printed(json, {far, picture, unknown});
     EXPECT_EQ(text, R"([
@@ -188,6 +190,7 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
         "line": 4000000000,
         "column": 300,
         "text": "E-102",
+        "by": "number",
         "charset": "KOI8-R"
       }
     ]
@@ -209,7 +212,8 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
           "height": 40
         },
         "confidence": 0.5,
-        "text": "E330"
+        "text": "E330",
+        "by": "number"
       }
     ]
   },
@@ -223,7 +227,8 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
         "file": "big.txt",
         "line": 5,
         "column": 1,
-        "text": "E1442"
+        "text": "E1442",
+        "by": "number"
       }
     ]
   }
@@ -336,10 +341,10 @@ TEST(Printers, EachFormatAndSummary)
          "Пищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.\n"},
         {"codes", Format::Codes, Summary::None, false, false, "330\n1442\n102\n"},
         {"jsonl", Format::Jsonl, Summary::None, false, false,
-         R"({"file":"a.txt","line":1,"column":5,"text":"Е330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
-{"file":"a.txt","line":2,"column":1,"text":"E1442","code":null,"title":null,"category":null,"status":[]}
-{"file":"a.txt","line":3,"column":7,"text":"e-330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
-{"file":"b.txt","line":1,"column":1,"text":"E102","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."]}
+         R"({"file":"a.txt","line":1,"column":5,"text":"Е330","by":"number","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+{"file":"a.txt","line":2,"column":1,"text":"E1442","by":"number","code":null,"title":null,"category":null,"status":[]}
+{"file":"a.txt","line":3,"column":7,"text":"e-330","by":"number","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+{"file":"b.txt","line":1,"column":1,"text":"E102","by":"number","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."]}
 )"},
         {"grep", Format::Grep, Summary::None, false, false,
          "a.txt:1:5: Е330 -> E-330 Пищевая добавка E-330\n"

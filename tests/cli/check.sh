@@ -168,6 +168,7 @@ scan_json)
         "column": 44,
         "text": "Е330",
         "number": "330",
+        "by": "number",
         "charset": "UTF-8"
       },
       {
@@ -176,6 +177,7 @@ scan_json)
         "column": 39,
         "text": "Е330",
         "number": "330",
+        "by": "number",
         "charset": "UTF-8"
       }
     ]
@@ -194,6 +196,7 @@ scan_json)
         "column": 11,
         "text": "E-110",
         "number": "110",
+        "by": "number",
         "charset": "UTF-8"
       }
     ]
@@ -212,6 +215,7 @@ scan_json)
         "column": 18,
         "text": "е 102",
         "number": "102",
+        "by": "number",
         "charset": "UTF-8"
       }
     ]
@@ -228,6 +232,7 @@ scan_json)
         "column": 25,
         "text": "E1002",
         "number": "1002",
+        "by": "number",
         "charset": "UTF-8"
       }
     ]
@@ -412,7 +417,7 @@ assert records[3]["text"] == "E1002" and records[3]["title"] is None and records
 assert all(r["charset"] == "UTF-8" for r in records)
 assert [(r["line"], r["column"], r["text"]) for r in records][:2] == [(1, 44, "Е330"), (2, 11, "E-110")]
 first = records[0]
-assert list(first)[:9] == ["file", "line", "column", "text", "number", "code", "title", "category", "status"], first
+assert list(first)[:10] == ["file", "line", "column", "text", "number", "by", "code", "title", "category", "status"], first
 # Every mention gives its number as read, whether or not the catalogue has it.
 assert [r["number"] for r in records] == ["330", "110", "102", "1002", "330"], records
 assert first["file"] == "label.txt" and first["title"] == "Пищевая добавка E-330"
