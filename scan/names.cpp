@@ -56,6 +56,57 @@ struct Node
 };
 
 constexpr char32_t kFoldedTable = 0x500;
+// The filter before the trie: a bit for each hash of a name's first bytes, in every case.
+// 32 KiB: it stays in the processor's nearest cache.
+constexpr unsigned kFilterBits = 18;
+
+// The key of a word's first `length` bytes (kFilterBytes at most), its length beside them, with
+// ASCII capitals made small; `available` bytes may be read from `bytes`.
+std::uint64_t filterKey(const unsigned char *bytes, std::size_t length, std::size_t available)
+{
+    std::uint64_t value = 0;
+    if (available >= 8)
+        std::memcpy(&value, bytes, 8); // one load
+    else
+        std::memcpy(&value, bytes, length);
+    if (std::endian::native == std::endian::big)
+        value = __builtin_bswap64(value);
+    if (length < 8)
+        value &= (std::uint64_t{1} << (8 * length)) - 1;
+    // A to Z, in eight bytes at once: no bytes past ASCII.
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    const std::uint64_t seven = value & ~high;
+    const std::uint64_t fromA = seven + 0x3F3F3F3F3F3F3F3Fu; // 0x80 - 'A'
+    const std::uint64_t pastZ = seven + 0x2525252525252525u; // 0x80 - 'Z' - 1
+    const std::uint64_t capitals = fromA & ~pastZ & ~value & high;
+    value |= capitals >> 2;
+    const std::uint64_t key =
+        (value ^ (value >> 29)) * 0x9E3779B97F4A7C15u + length * 0xC2B2AE3D27D4EB4Fu;
+    return key >> (64 - kFilterBits);
+}
+
+// The code points a folded letter is written as: its capital, and е as ё too.
+std::vector<char32_t> caseForms(char32_t c)
+{
+    std::vector<char32_t> forms = {c};
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        forms.push_back(c - 0x20);
+    else if (c >= 0x0430 && c <= 0x044F)
+        forms.push_back(c - 0x20);
+    else if (c >= 0x0450 && c <= 0x045F)
+        forms.push_back(c - 0x50);
+    else if (((c >= 0x0460 && c <= 0x0481) || (c >= 0x048A && c <= 0x04BF) ||
+              (c >= 0x04D0 && c <= 0x04FF)) &&
+             c % 2 == 1)
+        forms.push_back(c - 1);
+    else if (c >= 0x04C1 && c <= 0x04CE && c % 2 == 0)
+        forms.push_back(c - 1);
+    if (c == 0x0435) {
+        forms.push_back(0x0451);
+        forms.push_back(0x0401);
+    }
+    return forms;
+}
 
 class NameIndex
 {
@@ -64,7 +115,8 @@ public:
     {
         buildFolding();
         std::map<std::string, std::int32_t> names;
-        const auto add = [&](std::string folded, std::int32_t record) {
+        const auto add = [&](std::string_view original, std::int32_t record) {
+            std::string folded = FoldName(original);
             if (std::u32string letters; !FromUtf8(folded, letters) || letters.size() < 3 ||
                                         !IsLetterOrDigit(letters.front()))
                 return;
@@ -76,6 +128,7 @@ public:
                 if (folded.starts_with(word))
                     return;
             }
+            admit(original);
             auto [at, added] = names.emplace(std::move(folded), record);
             if (!added && at->second != record)
                 at->second = kAmbiguous;
@@ -90,7 +143,7 @@ public:
                     language != static_cast<std::size_t>(FactsLanguage::English) &&
                     language != static_cast<std::size_t>(FactsLanguage::German);
                 for (const std::string_view name : facts.names[language]) {
-                    add(FoldName(name), index);
+                    add(name, index);
                     // "сорбат калия" and "калия сорбат".
                     const auto space = name.find(' ');
                     if (cyrillic && space != std::string_view::npos &&
@@ -99,7 +152,7 @@ public:
                         std::string swapped(name.substr(space + 1));
                         swapped += ' ';
                         swapped += name.substr(0, space);
-                        add(FoldName(swapped), index);
+                        add(swapped, index);
                     }
                 }
             }
@@ -116,6 +169,14 @@ public:
     {
         const Edge *first = edges_.data() + node.firstEdge;
         const Edge *last = first + node.edgeCount;
+        if (node.edgeCount <= 8) {
+            // Most nodes have one or two edges: a look at each is quicker than a search.
+            for (const Edge *edge = first; edge != last; ++edge) {
+                if (edge->letter == letter)
+                    return &nodes_[edge->child];
+            }
+            return nullptr;
+        }
         const Edge *found = std::lower_bound(
             first, last, letter, [](const Edge &edge, char32_t c) { return edge.letter < c; });
         return found != last && found->letter == letter ? &nodes_[found->child] : nullptr;
@@ -128,6 +189,7 @@ public:
         return at ? &nodes_[at] : nullptr;
     }
     std::size_t count() const { return count_; }
+    bool mayStart(std::uint64_t hash) const { return (filter_[hash / 64] >> (hash % 64)) & 1; }
 
 private:
     static bool isGap(char32_t c) { return IsBlank(c) || IsDash(c) || IsLineBreak(c); }
@@ -184,6 +246,43 @@ private:
         }
     }
 
+    // Sets the filter's bits of the first bytes of `name`, as written, in every case.
+    void admit(std::string_view name)
+    {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(name.data());
+        std::size_t length = 0;
+        while (length < name.size() && wordByte(bytes, length))
+            ++length;
+        length = std::min(length, kFilterBytes);
+        std::u32string first;
+        if (length == 0 || !FromUtf8(name, first))
+            return;
+        std::vector<std::string> spelled = {""};
+        for (const char32_t c : first) {
+            if (spelled.front().size() >= length)
+                break;
+            std::vector<std::string> longer;
+            for (const char32_t form : caseForms(fold(c) ? fold(c) : c)) {
+                for (const std::string &before : spelled) {
+                    std::string one = before;
+                    AppendUtf8(one, form);
+                    longer.push_back(std::move(one));
+                }
+            }
+            spelled = std::move(longer);
+        }
+        for (const std::string &form : spelled) {
+            if (form.size() < length)
+                continue;
+            const std::uint64_t hash =
+                filterKey(reinterpret_cast<const unsigned char *>(form.data()), length, 0);
+            filter_[hash / 64] |= std::uint64_t{1} << (hash % 64);
+        }
+    }
+
+    static bool wordByte(const unsigned char *bytes, std::size_t i);
+
+    std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>((1u << kFilterBits) / 64);
     std::array<char32_t, kFoldedTable> folding_;
     std::array<std::uint32_t, kFoldedTable> rootChildren_;
     std::vector<Node> nodes_;
@@ -209,6 +308,11 @@ bool inWord(const unsigned char *bytes, std::size_t i)
     if (i >= 1 && (bytes[i - 1] == 0xC2 || bytes[i - 1] == 0xE2))
         return false;
     return !(i >= 2 && bytes[i - 2] == 0xE2);
+}
+
+bool NameIndex::wordByte(const unsigned char *bytes, std::size_t i)
+{
+    return inWord(bytes, i);
 }
 
 // The bytes of a word, with the leads C2 and E2 of the 64 bytes at p.
@@ -257,7 +361,7 @@ struct Decoded
     std::size_t length;
 };
 
-Decoded decodeAt(const unsigned char *bytes, std::size_t p)
+[[gnu::always_inline]] inline Decoded decodeAt(const unsigned char *bytes, std::size_t p)
 {
     if (bytes[p] < 0x80)
         return {bytes[p], 1};
@@ -268,7 +372,7 @@ Decoded decodeAt(const unsigned char *bytes, std::size_t p)
 } // namespace
 
 void FindWordStarts(const unsigned char *bytes, std::size_t from, std::size_t to,
-                    std::uint64_t *starts)
+                    std::uint64_t *starts, std::uint64_t *words)
 {
     // What the bytes before each block carry into it: whether the last belongs to a word, and
     // the continuation bytes of a C2 or E2 among the last two.
@@ -293,9 +397,16 @@ void FindWordStarts(const unsigned char *bytes, std::size_t from, std::size_t to
             bits.c2 | bits.e2 | ((bits.c2 | bits.e2) << 1) | (bits.e2 << 2) | carried;
         const std::uint64_t word = bits.word & ~punctuation;
         *starts++ = word & ~((word << 1) | std::uint64_t{wordBefore});
+        if (words)
+            *words++ = word;
         wordBefore = (word >> 63) != 0;
         carried = ((bits.c2 | bits.e2) >> 63) | ((bits.e2 >> 62) & 3);
     }
+}
+
+bool MayStartName(const unsigned char *bytes, std::size_t at, std::size_t length, std::size_t stop)
+{
+    return index().mayStart(filterKey(bytes + at, std::min(length, kFilterBytes), stop - at));
 }
 
 NameFound FindNameAt(const unsigned char *bytes, std::size_t at, std::size_t stop, bool more)
@@ -417,13 +528,22 @@ std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, s
     if (from >= stop)
         return stop;
     starts_.resize((stop - from + 63) / 64);
-    FindWordStarts(bytes, from, stop, starts_.data());
+    words_.resize(starts_.size());
+    FindWordStarts(bytes, from, stop, starts_.data(), words_.data());
     for (std::size_t word = 0; word < starts_.size(); ++word) {
         for (std::uint64_t bits = starts_[word]; bits; bits &= bits - 1) {
-            const std::size_t at =
-                from + 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
+            const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+            const std::size_t at = from + 64 * word + bit;
             if (base + at < done_)
                 continue; // inside a name found already
+            // The word's length, as far as the filter reads it; a word the bytes may still
+            // go on past is walked, to wait for them.
+            auto wordLength = static_cast<std::size_t>(std::countr_one(words_[word] >> bit));
+            if (bit + wordLength == 64 && word + 1 < words_.size())
+                wordLength += static_cast<std::size_t>(std::countr_one(words_[word + 1]));
+            const bool known = wordLength >= kFilterBytes || at + wordLength < stop || end;
+            if (known && !MayStartName(bytes, at, wordLength, stop))
+                continue;
             const NameFound found = FindNameAt(bytes, at, stop, !end);
             if (found.verdict == NameFound::Verdict::NeedMore) {
                 done_ = base + at;

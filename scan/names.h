@@ -48,9 +48,19 @@ struct NameFound
 // bytes[from + 64 * word + k]. A letter is an ASCII letter or digit, or any character past
 // ASCII but the punctuation and spaces of U+0080..U+00BF and U+2000..U+2FFF; a word's first
 // letter is one that comes after anything else (bytes[from - 1] is read when from > 0).
-// `starts` holds (to - from + 63) / 64 words.
+// `starts` holds (to - from + 63) / 64 words; `words`, when given, as many, gets the bytes that
+// belong to a word.
 void FindWordStarts(const unsigned char *bytes, std::size_t from, std::size_t to,
-                    std::uint64_t *starts);
+                    std::uint64_t *starts, std::uint64_t *words = nullptr);
+
+// The first bytes of a word that the filter before the trie reads: a word of fewer is read
+// whole, and told apart by its length.
+inline constexpr std::size_t kFilterBytes = 8;
+
+// Whether some name may start with the word at bytes[at], of `length` bytes (kFilterBytes or
+// more: at least that many), in bytes that go on to bytes[stop]: false when the first bytes of
+// no name, in any case, are those.
+bool MayStartName(const unsigned char *bytes, std::size_t at, std::size_t length, std::size_t stop);
 
 // Whether a name starts at bytes[at], the first letter of a word, in valid UTF-8 that goes on
 // to bytes[stop]; `more` tells whether more bytes may follow stop. The longest name found wins.
@@ -104,6 +114,7 @@ private:
 
     std::deque<Pending> pending_;
     std::vector<std::uint64_t> starts_;
+    std::vector<std::uint64_t> words_;
     std::uint64_t done_ = 0;      // the offset up to which the text's names are found
     std::uint64_t numberEnd_ = 0; // of the last number handed on
     const AdditiveRecord *numberRecord_ = nullptr;
