@@ -85,27 +85,19 @@ std::uint64_t filterKey(const unsigned char *bytes, std::size_t length, std::siz
     return key >> (64 - kFilterBits);
 }
 
-// The code points a folded letter is written as: its capital, and е as ё too.
-std::vector<char32_t> caseForms(char32_t c)
+// The capital of a folded letter; the letter itself where it has none.
+char32_t capital(char32_t c)
 {
-    std::vector<char32_t> forms = {c};
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        forms.push_back(c - 0x20);
-    else if (c >= 0x0430 && c <= 0x044F)
-        forms.push_back(c - 0x20);
-    else if (c >= 0x0450 && c <= 0x045F)
-        forms.push_back(c - 0x50);
-    else if (((c >= 0x0460 && c <= 0x0481) || (c >= 0x048A && c <= 0x04BF) ||
-              (c >= 0x04D0 && c <= 0x04FF)) &&
-             c % 2 == 1)
-        forms.push_back(c - 1);
-    else if (c >= 0x04C1 && c <= 0x04CE && c % 2 == 0)
-        forms.push_back(c - 1);
-    if (c == 0x0435) {
-        forms.push_back(0x0451);
-        forms.push_back(0x0401);
-    }
-    return forms;
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x0430 && c <= 0x044F))
+        return c - 0x20;
+    if (c >= 0x0450 && c <= 0x045F)
+        return c - 0x50;
+    if ((((c >= 0x0460 && c <= 0x0481) || (c >= 0x048A && c <= 0x04BF) ||
+          (c >= 0x04D0 && c <= 0x04FF)) &&
+         c % 2 == 1) ||
+        (c >= 0x04C1 && c <= 0x04CE && c % 2 == 0))
+        return c - 1;
+    return c; // ASCII capitals the key makes small itself
 }
 
 class NameIndex
@@ -257,19 +249,23 @@ private:
         std::u32string first;
         if (length == 0 || !FromUtf8(name, first))
             return;
-        std::vector<std::string> spelled = {""};
-        for (const char32_t c : first) {
-            if (spelled.front().size() >= length)
-                break;
-            std::vector<std::string> longer;
-            for (const char32_t form : caseForms(fold(c) ? fold(c) : c)) {
-                for (const std::string &before : spelled) {
-                    std::string one = before;
-                    AppendUtf8(one, form);
-                    longer.push_back(std::move(one));
+        // As labels write a word: small, capitalised, in capitals; with е or with ё.
+        std::vector<std::string> spelled;
+        for (const int capitals : {0, 1, 2}) {
+            for (const bool yo : {false, true}) {
+                std::string form;
+                for (const char32_t c : first) {
+                    if (form.size() >= length)
+                        break;
+                    char32_t letter = fold(c) ? fold(c) : c;
+                    if (yo && letter == 0x0435)
+                        letter = 0x0451;
+                    if (capitals == 2 || (capitals == 1 && form.empty()))
+                        letter = capital(letter);
+                    AppendUtf8(form, letter);
                 }
+                spelled.push_back(std::move(form));
             }
-            spelled = std::move(longer);
         }
         for (const std::string &form : spelled) {
             if (form.size() < length)
