@@ -526,20 +526,30 @@ std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, s
     starts_.resize((stop - from + 63) / 64);
     words_.resize(starts_.size());
     FindWordStarts(bytes, from, stop, starts_.data(), words_.data());
+    const NameIndex &names = index();
     for (std::size_t word = 0; word < starts_.size(); ++word) {
+        // The filter first, for every word of the 64 bytes, without a branch on its answers:
+        // most words are let through or not at random.
+        const std::uint64_t next = word + 1 < words_.size() ? words_[word + 1] : 0;
+        std::uint64_t passing = 0;
         for (std::uint64_t bits = starts_[word]; bits; bits &= bits - 1) {
             const auto bit = static_cast<unsigned>(std::countr_zero(bits));
             const std::size_t at = from + 64 * word + bit;
+            // The word's length, as far as the filter reads it; a word the bytes may still go
+            // on past is walked, to wait for them.
+            auto wordLength = static_cast<std::size_t>(std::countr_one(words_[word] >> bit));
+            wordLength +=
+                (bit + wordLength == 64) * static_cast<std::size_t>(std::countr_one(next));
+            const bool known = wordLength >= kFilterBytes || at + wordLength < stop || end;
+            const bool may = names.mayStart(
+                filterKey(bytes + at, std::min(wordLength, kFilterBytes), stop - at));
+            passing |= std::uint64_t{!known || may} << bit;
+        }
+        for (std::uint64_t bits = passing; bits; bits &= bits - 1) {
+            const std::size_t at =
+                from + 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
             if (base + at < done_)
                 continue; // inside a name found already
-            // The word's length, as far as the filter reads it; a word the bytes may still
-            // go on past is walked, to wait for them.
-            auto wordLength = static_cast<std::size_t>(std::countr_one(words_[word] >> bit));
-            if (bit + wordLength == 64 && word + 1 < words_.size())
-                wordLength += static_cast<std::size_t>(std::countr_one(words_[word + 1]));
-            const bool known = wordLength >= kFilterBytes || at + wordLength < stop || end;
-            if (known && !MayStartName(bytes, at, wordLength, stop))
-                continue;
             const NameFound found = FindNameAt(bytes, at, stop, !end);
             if (found.verdict == NameFound::Verdict::NeedMore) {
                 done_ = base + at;
