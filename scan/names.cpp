@@ -85,6 +85,36 @@ std::uint64_t filterKey(const unsigned char *bytes, std::size_t length, std::siz
     return key >> (64 - kFilterBits);
 }
 
+// The most bytes of a first word the second filter reads: longer words are walked.
+constexpr std::size_t kWordBytes = 24;
+
+// The key of a whole word of `length` bytes (kWordBytes at most), ASCII capitals made small, and
+// of the folded letter after it (0: none); `available` bytes may be read from `bytes`.
+std::uint64_t wordKey(const unsigned char *bytes, std::size_t length, std::size_t available,
+                      char32_t after)
+{
+    std::uint64_t parts[3] = {};
+    if (available >= kWordBytes)
+        std::memcpy(parts, bytes, kWordBytes);
+    else
+        std::memcpy(parts, bytes, length);
+    std::uint64_t key = length * 0xC2B2AE3D27D4EB4Fu + after * 0x165667B19E3779F9u;
+    for (std::size_t k = 0; k < 3; ++k) {
+        std::uint64_t value = parts[k];
+        if (std::endian::native == std::endian::big)
+            value = __builtin_bswap64(value);
+        const std::size_t in = length > 8 * k ? std::min<std::size_t>(length - 8 * k, 8) : 0;
+        value = in == 8 ? value : value & ((std::uint64_t{1} << (8 * in)) - 1);
+        constexpr std::uint64_t high = 0x8080808080808080u;
+        const std::uint64_t seven = value & ~high;
+        const std::uint64_t capitals =
+            (seven + 0x3F3F3F3F3F3F3F3Fu) & ~(seven + 0x2525252525252525u) & ~value & high;
+        value |= capitals >> 2;
+        key = (key ^ value ^ (value >> 31)) * 0x9E3779B97F4A7C15u;
+    }
+    return key >> (64 - kFilterBits);
+}
+
 // The capital of a folded letter; the letter itself where it has none.
 char32_t capital(char32_t c)
 {
@@ -182,6 +212,7 @@ public:
     }
     std::size_t count() const { return count_; }
     bool mayStart(std::uint64_t hash) const { return (filter_[hash / 64] >> (hash % 64)) & 1; }
+    bool mayGoOn(std::uint64_t hash) const { return (words_[hash / 64] >> (hash % 64)) & 1; }
 
 private:
     static bool isGap(char32_t c) { return IsBlank(c) || IsDash(c) || IsLineBreak(c); }
@@ -238,24 +269,31 @@ private:
         }
     }
 
-    // Sets the filter's bits of the first bytes of `name`, as written, in every case.
+    // Sets the filters' bits of `name`, as written, in every case: of its first bytes, and of
+    // its first word whole with the letter after it.
     void admit(std::string_view name)
     {
         const auto *bytes = reinterpret_cast<const unsigned char *>(name.data());
-        std::size_t length = 0;
-        while (length < name.size() && wordByte(bytes, length))
-            ++length;
-        length = std::min(length, kFilterBytes);
-        std::u32string first;
-        if (length == 0 || !FromUtf8(name, first))
+        std::size_t whole = 0;
+        while (whole < name.size() && wordByte(bytes, whole))
+            ++whole;
+        std::u32string letters;
+        if (whole == 0 || !FromUtf8(name, letters))
             return;
+        // What follows the first word: the name's next letter past its blank, or its end.
+        char32_t after = 0;
+        std::size_t bytesSeen = 0, k = 0;
+        for (; k < letters.size() && bytesSeen < whole; ++k)
+            bytesSeen += Utf8Length(letters[k]);
+        for (; k < letters.size() && !after; ++k)
+            after = fold(letters[k]);
+        const std::size_t length = std::min(whole, kFilterBytes);
         // As labels write a word: small, capitalised, in capitals; with е or with ё.
-        std::vector<std::string> spelled;
         for (const int capitals : {0, 1, 2}) {
             for (const bool yo : {false, true}) {
                 std::string form;
-                for (const char32_t c : first) {
-                    if (form.size() >= length)
+                for (const char32_t c : letters) {
+                    if (form.size() >= whole)
                         break;
                     char32_t letter = fold(c) ? fold(c) : c;
                     if (yo && letter == 0x0435)
@@ -264,21 +302,25 @@ private:
                         letter = capital(letter);
                     AppendUtf8(form, letter);
                 }
-                spelled.push_back(std::move(form));
+                if (form.size() != whole)
+                    continue; // a capital of another length: no label writes it
+                const auto *spelled = reinterpret_cast<const unsigned char *>(form.data());
+                set(filter_, filterKey(spelled, length, 0));
+                if (whole <= kWordBytes)
+                    set(words_, wordKey(spelled, whole, 0, after));
             }
         }
-        for (const std::string &form : spelled) {
-            if (form.size() < length)
-                continue;
-            const std::uint64_t hash =
-                filterKey(reinterpret_cast<const unsigned char *>(form.data()), length, 0);
-            filter_[hash / 64] |= std::uint64_t{1} << (hash % 64);
-        }
+    }
+
+    static void set(std::vector<std::uint64_t> &bits, std::uint64_t hash)
+    {
+        bits[hash / 64] |= std::uint64_t{1} << (hash % 64);
     }
 
     static bool wordByte(const unsigned char *bytes, std::size_t i);
 
     std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>((1u << kFilterBits) / 64);
+    std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>((1u << kFilterBits) / 64);
     std::array<char32_t, kFoldedTable> folding_;
     std::array<std::uint32_t, kFoldedTable> rootChildren_;
     std::vector<Node> nodes_;
@@ -514,6 +556,32 @@ bool beside(const unsigned char *bytes, std::uint64_t base, std::uint64_t from, 
                             static_cast<std::size_t>(to - base));
 }
 
+// Whether some name starts with the whole word bytes[at, at + length) and goes on as the text
+// does after it: with the letter past its blank, or not at all.
+bool mayGoOn(const NameIndex &names, const unsigned char *bytes, std::size_t at, std::size_t length,
+             std::size_t stop, bool end)
+{
+    std::size_t q = at + length;
+    // A word cut by a hyphen at a line's end goes on past it: walked.
+    std::size_t r = q;
+    if (bytes[r] == '-')
+        ++r;
+    else if (bytes[r] == 0xC2 && r + 1 < stop && bytes[r + 1] == 0xAD)
+        r += 2;
+    if (r > q && r < stop && (bytes[r] == '\n' || bytes[r] == '\r'))
+        return true;
+    char32_t after = 0;
+    for (std::size_t gaps = 0; q < stop && gaps <= kMostGap && !after; ++gaps) {
+        const Decoded c = decodeAt(bytes, q);
+        after = names.fold(c.c);
+        q += c.length;
+    }
+    if (!after && q >= stop && !end)
+        return true; // what follows is still to come
+    return names.mayGoOn(wordKey(bytes + at, length, stop - at, after)) ||
+           names.mayGoOn(wordKey(bytes + at, length, stop - at, 0));
+}
+
 } // namespace
 
 std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, std::size_t from,
@@ -541,8 +609,10 @@ std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, s
             wordLength +=
                 (bit + wordLength == 64) * static_cast<std::size_t>(std::countr_one(next));
             const bool known = wordLength >= kFilterBytes || at + wordLength < stop || end;
-            const bool may = names.mayStart(
+            bool may = names.mayStart(
                 filterKey(bytes + at, std::min(wordLength, kFilterBytes), stop - at));
+            if (may && wordLength <= kWordBytes && at + wordLength < stop)
+                may = mayGoOn(names, bytes, at, wordLength, stop, end);
             passing |= std::uint64_t{!known || may} << bit;
         }
         for (std::uint64_t bits = passing; bits; bits &= bits - 1) {
