@@ -140,7 +140,8 @@ public:
         const auto add = [&](std::string_view original, std::int32_t record) {
             std::string folded = FoldName(original);
             if (std::u32string letters; !FromUtf8(folded, letters) || letters.size() < 3 ||
-                                        !IsLetterOrDigit(letters.front()))
+                                        !IsLetterOrDigit(letters.front()) ||
+                                        DigitValue(letters.front()) >= 0)
                 return;
             for (const auto word : kNoAdditive) {
                 if (folded == word)
@@ -359,6 +360,7 @@ struct BlockBits
     std::uint64_t word = 0; // ASCII letters and digits, and bytes 80 to FF
     std::uint64_t c2 = 0;
     std::uint64_t e2 = 0;
+    std::uint64_t digit = 0;
 };
 
 BlockBits blockBits(const unsigned char *p)
@@ -379,6 +381,7 @@ BlockBits blockBits(const unsigned char *p)
         bits.word |= (mask(_mm_or_si128(isLetter, isDigit)) | mask(v)) << shift;
         bits.c2 |= mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)))) << shift;
         bits.e2 |= mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)))) << shift;
+        bits.digit |= mask(isDigit) << shift;
     }
 #else
     for (unsigned k = 0; k < 64; ++k) {
@@ -388,6 +391,7 @@ BlockBits blockBits(const unsigned char *p)
         bits.word |= std::uint64_t{word} << k;
         bits.c2 |= std::uint64_t{b == 0xC2} << k;
         bits.e2 |= std::uint64_t{b == 0xE2} << k;
+        bits.digit |= std::uint64_t{b >= '0' && b <= '9'} << k;
     }
 #endif
     return bits;
@@ -434,7 +438,8 @@ void FindWordStarts(const unsigned char *bytes, std::size_t from, std::size_t to
         const std::uint64_t punctuation =
             bits.c2 | bits.e2 | ((bits.c2 | bits.e2) << 1) | (bits.e2 << 2) | carried;
         const std::uint64_t word = bits.word & ~punctuation;
-        *starts++ = word & ~((word << 1) | std::uint64_t{wordBefore});
+        // No name starts with a digit: words of numbers ("450", "2027") are no start.
+        *starts++ = word & ~((word << 1) | std::uint64_t{wordBefore}) & ~bits.digit;
         if (words)
             *words++ = word;
         wordBefore = (word >> 63) != 0;

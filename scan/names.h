@@ -47,7 +47,9 @@ struct NameFound
 // The first letters of words among bytes[from, to): bit k of each 64-bit word stands for
 // bytes[from + 64 * word + k]. A letter is an ASCII letter or digit, or any character past
 // ASCII but the punctuation and spaces of U+0080..U+00BF and U+2000..U+2FFF; a word's first
-// letter is one that comes after anything else (bytes[from - 1] is read when from > 0).
+// letter is one that comes after anything else (bytes[from - 1] is read when from > 0), and
+// is no digit: no name is looked for that starts with one ("2-hydroxybiphenyl"), so that the
+// numbers of a label cost nothing.
 // `starts` holds (to - from + 63) / 64 words; `words`, when given, as many, gets the bytes that
 // belong to a word.
 void FindWordStarts(const unsigned char *bytes, std::size_t from, std::size_t to,

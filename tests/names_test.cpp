@@ -169,7 +169,7 @@ TEST(NamesInText, PlainIngredientListsHaveNone)
 
 TEST(NameFinder, FindsTheFirstLettersOfWords)
 {
-    // "«ab» c-d é", a no-break space, an em dash: the starts of ab, c, d, é.
+    // "«abc» c-d é", a no-break space, an em dash, "5z": the starts of abc, c, d, é, x, y.
     const std::string text = "\u00ababc\u00bb c-d \u00e9\u00a0x\u2014y 5z";
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
     std::uint64_t starts[1] = {};
@@ -177,8 +177,8 @@ TEST(NameFinder, FindsTheFirstLettersOfWords)
     std::vector<std::size_t> at;
     for (std::uint64_t bits = starts[0]; bits; bits &= bits - 1)
         at.push_back(static_cast<std::size_t>(std::countr_zero(bits)));
-    const std::size_t x = text.find('x'), y = text.find('y'), five = text.find('5');
-    EXPECT_EQ(at, (std::vector<std::size_t>{2, 8, 10, 12, x, y, five}));
+    const std::size_t x = text.find('x'), y = text.find('y');
+    EXPECT_EQ(at, (std::vector<std::size_t>{2, 8, 10, 12, x, y})) << "5z starts with a digit";
     // From the middle: the byte before is read, and a C2 or E2 just before too.
     std::uint64_t from[1] = {};
     scan::FindWordStarts(bytes, 3, text.size(), from);
