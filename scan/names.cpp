@@ -71,8 +71,7 @@ std::uint64_t filterKey(const unsigned char *bytes, std::size_t length, std::siz
         std::memcpy(&value, bytes, length);
     if (std::endian::native == std::endian::big)
         value = __builtin_bswap64(value);
-    if (length < 8)
-        value &= (std::uint64_t{1} << (8 * length)) - 1;
+    value &= ~std::uint64_t{0} >> (64 - 8 * length); // length is 1 to 8: no branch on it
     // A to Z, in eight bytes at once: no bytes past ASCII.
     constexpr std::uint64_t high = 0x8080808080808080u;
     const std::uint64_t seven = value & ~high;
@@ -104,7 +103,7 @@ std::uint64_t wordKey(const unsigned char *bytes, std::size_t length, std::size_
         if (std::endian::native == std::endian::big)
             value = __builtin_bswap64(value);
         const std::size_t in = length > 8 * k ? std::min<std::size_t>(length - 8 * k, 8) : 0;
-        value = in == 8 ? value : value & ((std::uint64_t{1} << (8 * in)) - 1);
+        value &= in ? ~std::uint64_t{0} >> (64 - 8 * in) : 0;
         constexpr std::uint64_t high = 0x8080808080808080u;
         const std::uint64_t seven = value & ~high;
         const std::uint64_t capitals =
