@@ -613,17 +613,21 @@ std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, s
             wordLength +=
                 (bit + wordLength == 64) * static_cast<std::size_t>(std::countr_one(next));
             const bool known = wordLength >= kFilterBytes || at + wordLength < stop || end;
-            bool may = names.mayStart(
+            const bool may = names.mayStart(
                 filterKey(bytes + at, std::min(wordLength, kFilterBytes), stop - at));
-            if (may && wordLength <= kWordBytes && at + wordLength < stop)
-                may = mayGoOn(names, bytes, at, wordLength, stop, end);
             passing |= std::uint64_t{!known || may} << bit;
+            // The whole word's length, for the second filter.
+            lengths_[bit] = static_cast<std::uint8_t>(std::min<std::size_t>(wordLength, 255));
         }
         for (std::uint64_t bits = passing; bits; bits &= bits - 1) {
             const std::size_t at =
                 from + 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
             if (base + at < done_)
                 continue; // inside a name found already
+            const std::size_t wordLength = lengths_[at - from - 64 * word];
+            if (wordLength <= kWordBytes && at + wordLength < stop &&
+                !mayGoOn(names, bytes, at, wordLength, stop, end))
+                continue;
             const NameFound found = FindNameAt(bytes, at, stop, !end);
             if (found.verdict == NameFound::Verdict::NeedMore) {
                 done_ = base + at;

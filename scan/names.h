@@ -117,8 +117,9 @@ private:
     std::deque<Pending> pending_;
     std::vector<std::uint64_t> starts_;
     std::vector<std::uint64_t> words_;
-    std::uint64_t done_ = 0;      // the offset up to which the text's names are found
-    std::uint64_t numberEnd_ = 0; // of the last number handed on
+    std::uint8_t lengths_[64] = {}; // of the words starting in the 64 bytes looked at
+    std::uint64_t done_ = 0;        // the offset up to which the text's names are found
+    std::uint64_t numberEnd_ = 0;   // of the last number handed on
     const AdditiveRecord *numberRecord_ = nullptr;
 };
 
