@@ -87,17 +87,16 @@ std::uint64_t filterKey(const unsigned char *bytes, std::size_t length, std::siz
 // The most bytes of a first word the second filter reads: longer words are walked.
 constexpr std::size_t kWordBytes = 24;
 
-// The key of a whole word of `length` bytes (kWordBytes at most), ASCII capitals made small, and
-// of the folded letter after it (0: none); `available` bytes may be read from `bytes`.
-std::uint64_t wordKey(const unsigned char *bytes, std::size_t length, std::size_t available,
-                      char32_t after)
+// The key of a whole word of `length` bytes (kWordBytes at most), ASCII capitals made small;
+// `available` bytes may be read from `bytes`. afterKey() adds the letter after the word.
+std::uint64_t wordKey(const unsigned char *bytes, std::size_t length, std::size_t available)
 {
     std::uint64_t parts[3] = {};
     if (available >= kWordBytes)
         std::memcpy(parts, bytes, kWordBytes);
     else
         std::memcpy(parts, bytes, length);
-    std::uint64_t key = length * 0xC2B2AE3D27D4EB4Fu + after * 0x165667B19E3779F9u;
+    std::uint64_t key = length * 0xC2B2AE3D27D4EB4Fu;
     for (std::size_t k = 0; k < 3; ++k) {
         std::uint64_t value = parts[k];
         if (std::endian::native == std::endian::big)
@@ -111,7 +110,13 @@ std::uint64_t wordKey(const unsigned char *bytes, std::size_t length, std::size_
         value |= capitals >> 2;
         key = (key ^ value ^ (value >> 31)) * 0x9E3779B97F4A7C15u;
     }
-    return key >> (64 - kFilterBits);
+    return key;
+}
+
+// The bit of a word's key and the folded letter after it (0: none).
+std::uint64_t afterKey(std::uint64_t word, char32_t after)
+{
+    return ((word ^ (after * 0x165667B19E3779F9u)) * 0xC2B2AE3D27D4EB4Fu) >> (64 - kFilterBits);
 }
 
 // The capital of a folded letter; the letter itself where it has none.
@@ -307,7 +312,7 @@ private:
                 const auto *spelled = reinterpret_cast<const unsigned char *>(form.data());
                 set(filter_, filterKey(spelled, length, 0));
                 if (whole <= kWordBytes)
-                    set(words_, wordKey(spelled, whole, 0, after));
+                    set(words_, afterKey(wordKey(spelled, whole, 0), after));
             }
         }
     }
@@ -582,8 +587,8 @@ bool mayGoOn(const NameIndex &names, const unsigned char *bytes, std::size_t at,
     }
     if (!after && q >= stop && !end)
         return true; // what follows is still to come
-    return names.mayGoOn(wordKey(bytes + at, length, stop - at, after)) ||
-           names.mayGoOn(wordKey(bytes + at, length, stop - at, 0));
+    const std::uint64_t word = wordKey(bytes + at, length, stop - at);
+    return names.mayGoOn(afterKey(word, after)) || names.mayGoOn(afterKey(word, 0));
 }
 
 } // namespace
