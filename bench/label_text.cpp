@@ -5,7 +5,9 @@
 // percentages, dates, barcodes, standards and near misses that are no mention (E0330, E330mg,
 // E33, E12345, XE330). Lines end in LF or CR LF; now and then a line runs for megabytes, as a
 // text extracted from a PDF does. The same seed always gives the same bytes.
-// Usage: korvena_label_text MIB > FILE
+// With --no-names, the words that name an additive ("лимонная кислота", "citric acid") are left
+// out: a text whose additives are all written by number.
+// Usage: korvena_label_text [--no-names] MIB > FILE
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -122,11 +124,12 @@ constexpr std::string_view englishNumbers[] = {"net wt. 250 g",
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: korvena_label_text MIB\n", stderr);
+    const bool noNames = argc == 3 && std::string_view(argv[1]) == "--no-names";
+    if (argc != 2 && !noNames) {
+        std::fputs("usage: korvena_label_text [--no-names] MIB\n", stderr);
         return 2;
     }
-    const std::size_t wanted = std::strtoull(argv[1], nullptr, 10) << 20;
+    const std::size_t wanted = std::strtoull(argv[argc - 1], nullptr, 10) << 20;
     Random random;
     std::string line;
     std::size_t written = 0;
@@ -140,7 +143,12 @@ int main(int argc, char **argv)
         for (int item = 0; item < items; ++item) {
             if (item)
                 line += ", ";
-            line += russian ? random.pick(russianWords) : random.pick(englishWords);
+            std::string_view word = russian ? random.pick(russianWords) : random.pick(englishWords);
+            if (noNames && word == "лимонная кислота")
+                word = "яблочный сок";
+            else if (noNames && word == "citric acid")
+                word = "apple juice";
+            line += word;
             // About every third ingredient names an additive: one mention in a hundred bytes.
             if (random.next() % 3 == 0) {
                 line += " (";

@@ -2,7 +2,8 @@
 // Counts every mention the scanner finds in a file, with the scanner korvena-cli uses and the
 // same choice of encoding, so that the benchmark can hold its count against the other tools'.
 // With --code-points, every charset is decoded whole and scanned as code points: the scan
-// before it worked on bytes, to compare with.
+// before it worked on bytes, to compare with. Additives written by name are counted apart, on
+// standard error: the other tools count numbers only.
 // Usage: korvena_scan_count [--code-points] FILE
 #include "scan/scanner.h"
 
@@ -23,8 +24,10 @@ int main(int argc, char **argv)
         std::perror(path);
         return 2;
     }
-    unsigned long long mentions = 0;
-    korvena::scan::TextScanner scanner([&](const korvena::scan::Mention &) { ++mentions; });
+    unsigned long long mentions = 0, names = 0;
+    korvena::scan::TextScanner scanner([&](const korvena::scan::Mention &mention) {
+        ++(mention.kind == korvena::scan::MentionKind::Name ? names : mentions);
+    });
     if (codePoints)
         scanner.decodeEverything();
     std::vector<unsigned char> block(64 * 1024);
@@ -36,5 +39,6 @@ int main(int argc, char **argv)
     }
     scanner.finish();
     std::printf("%llu\n", mentions);
+    std::fprintf(stderr, "names: %llu\n", names);
     return 0;
 }

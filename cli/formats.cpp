@@ -232,6 +232,7 @@ std::string mentionFields(const Mention &mention, std::string_view indent)
     field("text", quoted(mention.text));
     if (!mention.number.empty())
         field("number", quoted(mention.number));
+    field("by", mention.kind == MentionKind::Name ? "\"name\"" : "\"number\"");
     if (!mention.charset.empty())
         field("charset", quoted(mention.charset));
     return text;
@@ -357,7 +358,8 @@ public:
         number(packed, name(files_, mention.file));
         number(packed, name(charsets_, mention.charset));
         const unsigned flags = (mention.line ? 1u : 0u) | (mention.column ? 2u : 0u) |
-                               (mention.box ? 4u : 0u) | (mention.confidence ? 8u : 0u);
+                               (mention.box ? 4u : 0u) | (mention.confidence ? 8u : 0u) |
+                               (mention.kind == MentionKind::Name ? 16u : 0u);
         packed += static_cast<char>(flags);
         if (mention.line)
             number(packed, *mention.line);
@@ -444,6 +446,7 @@ private:
             mention.file = files_[number(packed, at)];
             mention.charset = charsets_[number(packed, at)];
             const auto flags = static_cast<unsigned char>(packed[at++]);
+            mention.kind = (flags & 16u) != 0 ? MentionKind::Name : MentionKind::Number;
             if (flags & 1u)
                 mention.line = number(packed, at);
             if (flags & 2u)

@@ -33,6 +33,7 @@ enum class Format
 
 using search::Box;
 using search::Mention;
+using search::MentionKind;
 using search::Needs;
 using search::Next;
 using search::Writer;

@@ -11,16 +11,17 @@ extern const unsigned char kFactsFile[];
 extern const std::size_t kFactsFile_size;
 
 const std::array<std::string_view, kFactsLanguageCount> kFactsLanguageCodes = {"ru", "en", "uk",
-                                                                               "kk", "be"};
+                                                                               "kk", "be", "de"};
 
 namespace {
 
 // The columns of the data file, in its order (tools/make-facts.py writes them).
-constexpr std::string_view kColumns = "code\tname_ru\tname_en\tname_uk\tname_kk\tname_be\tclasses\t"
+constexpr std::string_view kColumns = "code\tname_ru\tname_en\tname_uk\tname_kk\tname_be\tname_de\t"
+                                      "classes\t"
                                       "vegan\tvegetarian\tefsa_date\tefsa_url\tefsa_title\t"
                                       "efsa_adi\tefsa_adi_established\tefsa_overexposure_risk\t"
                                       "efsa_exposed_groups\twikidata";
-constexpr std::size_t kColumnCount = 17;
+constexpr std::size_t kColumnCount = 18;
 
 // The parts between separators, empty ones included; none of an empty text.
 std::vector<std::string_view> split(std::string_view text, char separator)
@@ -52,17 +53,17 @@ AdditiveFacts readRow(std::string_view line)
     facts.code = fields[0];
     for (std::size_t i = 0; i < kFactsLanguageCount; ++i)
         facts.names[i] = split(fields[1 + i], '|');
-    facts.classes = split(fields[6], ',');
-    facts.vegan = fields[7];
-    facts.vegetarian = fields[8];
-    facts.efsa.date = fields[9];
-    facts.efsa.url = fields[10];
-    facts.efsa.title = fields[11];
-    facts.efsa.adi = fields[12];
-    facts.efsa.adiEstablished = fields[13];
-    facts.efsa.overexposureRisk = fields[14];
-    facts.efsa.exposedGroups = split(fields[15], ',');
-    facts.wikidata = fields[16];
+    facts.classes = split(fields[7], ',');
+    facts.vegan = fields[8];
+    facts.vegetarian = fields[9];
+    facts.efsa.date = fields[10];
+    facts.efsa.url = fields[11];
+    facts.efsa.title = fields[12];
+    facts.efsa.adi = fields[13];
+    facts.efsa.adiEstablished = fields[14];
+    facts.efsa.overexposureRisk = fields[15];
+    facts.efsa.exposedGroups = split(fields[16], ',');
+    facts.wikidata = fields[17];
     return facts;
 }
 

@@ -24,8 +24,9 @@ enum class FactsLanguage : std::size_t
     Ukrainian = 2,
     Kazakh = 3,
     Belarusian = 4,
+    German = 5,
 };
-inline constexpr std::size_t kFactsLanguageCount = 5;
+inline constexpr std::size_t kFactsLanguageCount = 6;
 // The ISO 639-1 codes of the languages, in the same order ("ru", "en", ...).
 extern const std::array<std::string_view, kFactsLanguageCount> kFactsLanguageCodes;
 

@@ -19,6 +19,13 @@
 
 namespace korvena::scan {
 
+// How a mention names its additive: by its number ("E330") or by its name ("лимонная кислота").
+enum class MentionKind
+{
+    Number,
+    Name,
+};
+
 struct Mention
 {
     MentionCode code;             // as read: "330", "160a", "1442"
@@ -27,6 +34,7 @@ struct Mention
     std::uint64_t column;         // 1-based, in code points since the line's start
     std::u32string_view text;     // as written; valid only during the call
     std::uint64_t byteColumn;     // 1-based, in bytes of UTF-8 since the line's start
+    MentionKind kind = MentionKind::Number;
 };
 
 // Where in the text a scan stands.

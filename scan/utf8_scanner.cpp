@@ -261,6 +261,8 @@ void Utf8Scanner::report(std::size_t prefix, std::size_t after, MentionCode code
                          std::u32string_view text)
 {
     const ScanPosition position = positionAt(prefix);
+    names_.number(buffer_.data(), bufferBase_, bufferBase_ + prefix, bufferBase_ + after,
+                  ResolveMention(code), handler_);
     handler_(Mention{code, ResolveMention(code), position.line,
                      position.index - position.lineStart + 1, text, position.lineBytes + 1});
     taken_ = bufferBase_ + after;
@@ -485,6 +487,9 @@ std::size_t Utf8Scanner::takeLines(std::span<const unsigned char> bytes, bool &n
 
 void Utf8Scanner::scanTo(std::size_t stop, bool end)
 {
+    // The names first: a number is handed on after the names before it.
+    const std::size_t namesHeld = names_.find(buffer_.data(), bufferBase_, scanned_, stop, end,
+                                              [this](std::size_t at) { return positionAt(at); });
     std::size_t held = stop;
     for (std::size_t block = 0; block < blocks_.size() && held == stop; ++block) {
         for (std::uint64_t c = blocks_[block].candidates; c; c &= c - 1) {
@@ -492,6 +497,10 @@ void Utf8Scanner::scanTo(std::size_t stop, bool end)
                 scanned_ + block * kBlockBytes + static_cast<std::size_t>(std::countr_zero(c));
             if (at >= stop)
                 break; // beyond bytes classified and given back
+            if (at >= namesHeld) {
+                held = namesHeld; // after a name not yet decided: with the next bytes
+                break;
+            }
             if (bufferBase_ + at < taken_)
                 continue;
             if (!confirmAround(at, stop, end, held))
@@ -503,7 +512,8 @@ void Utf8Scanner::scanTo(std::size_t stop, bool end)
     std::size_t next = stop > scanned_ + kLookBack ? stop - kLookBack : scanned_;
     while (next > scanned_ && IsContinuationByte(buffer_[next]))
         --next;
-    next = std::min(next, held);
+    next = std::min({next, held, namesHeld});
+    names_.flush(buffer_.data(), bufferBase_, bufferBase_ + next, end, handler_);
     position_ = positionAt(next);
     keep(next);
 }
@@ -522,6 +532,7 @@ void Utf8Scanner::keep(std::size_t from)
 
 std::vector<unsigned char> Utf8Scanner::giveBack()
 {
+    names_.flush(buffer_.data(), bufferBase_, 0, true, handler_);
     // The bytes a mention took are done with; the code points go on after them.
     if (taken_ > bufferBase_ + scanned_) {
         const auto upTo = static_cast<std::size_t>(taken_ - bufferBase_);

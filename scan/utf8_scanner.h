@@ -17,6 +17,7 @@
 
 #include "scan/decoder.h"
 #include "scan/mention_scanner.h"
+#include "scan/names.h"
 
 #include <cstdint>
 #include <span>
@@ -64,6 +65,7 @@ private:
     ScanPosition position_;        // of buffer_[scanned_]
     std::uint64_t bufferBase_ = 0; // offset in the text of buffer_[0]
     std::uint64_t taken_ = 0;      // offset in the text up to which a mention took the bytes
+    NameMentions names_;           // the additives written by name, ahead of the numbers
 
     struct BlockCounts
     {

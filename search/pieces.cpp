@@ -64,8 +64,8 @@ public:
         }
         found_.mentions.push_back({mention.code, mention.record, mention.line, mention.column,
                                    mention.byteColumn, static_cast<std::uint32_t>(start),
-                                   static_cast<std::uint32_t>(found_.texts.size() - start),
-                                   charset});
+                                   static_cast<std::uint32_t>(found_.texts.size() - start), charset,
+                                   mention.kind});
     }
 
     // Prints the kept mentions ahead, where each prints alone, as the input `name`, found in a
@@ -204,6 +204,7 @@ Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string
     code = mention.code.text();
     out.code = mention.record ? std::string_view(mention.record->code) : code;
     out.number = code;
+    out.kind = mention.kind;
     if (charsets)
         out.charset = found.charsets[mention.charset];
     return out;

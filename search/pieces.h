@@ -37,6 +37,7 @@ struct FoundMention
     std::uint32_t textStart; // the mention as written: FoundText::texts [start, start + length)
     std::uint32_t textLength;
     std::uint32_t charset; // in FoundText::charsets, when charsets are asked for
+    scan::MentionKind kind;
 };
 
 // What a worker found in one file or piece.

@@ -611,6 +611,7 @@ private:
             // A lettered code the catalogue lacks is reported as its family ("E160a": 160).
             out.code = mention.record ? mention.record->code : std::string_view(code);
             out.number = code;
+            out.kind = mention.kind;
             out.charset = charset;
             deliver(out);
         };

@@ -8,6 +8,7 @@
 
 #include "lookup/catalogue.h"
 #include "ocr/recognizer.h"
+#include "scan/mention_scanner.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,11 +19,7 @@
 namespace korvena::search {
 
 // How a mention was found: by its number ("E330"), or by the additive's name.
-enum class MentionKind
-{
-    Number,
-    Name,
-};
+using scan::MentionKind;
 
 // Where a mention stands in a picture, in pixels, as the label reader gives it (never below 0
 // in a mention).

@@ -28,33 +28,36 @@ TEST(Csv, QuotesOnlyTheFieldsThatNeedIt)
         EXPECT_EQ(CsvField(field), written) << field;
 }
 
-// The report's five fields first, as they always were, then the facts' sixteen.
+// The report's five fields first, as they always were, then the facts' seventeen.
 TEST(Tables, RowsHoldTheReportThenTheFacts)
 {
-    const std::string noFacts(16, '\t');
+    const std::string noFacts(17, '\t');
     EXPECT_EQ(TableRow(*FindRecord("108"), Format::Tsv),
               "108\tПищевая добавка E-108\tКраситель.\tРазрешена к применению.\t" + noFacts + "\n");
     EXPECT_EQ(TableRow(*FindRecord("636"), Format::Csv),
               "636,Пищевая добавка E-636,Усилитель вкуса и аромата.,Разрешена к применению.,,"
-              ",Maltol,,,,,yes,yes,,,,,,,,\r\n");
+              ",Maltol,,,,,,yes,yes,,,,,,,,\r\n");
     // A name of each language; CSV fields quoted for their commas.
-    EXPECT_TRUE(TableRow(*FindRecord("330"), Format::Csv)
-                    .starts_with("330,Пищевая добавка E-330,Антиокислитель.,Вызывает раковые "
-                                 "заболевания.,,Лимонная кислота,Citric acid,лимонная кислота,"
-                                 "Лимон қышқылы,Лімонная кіслата,\"antioxidant,sequestrant\",yes,"
-                                 "yes,2013-04-09,http://dx.doi.org/10.2903/j.efsa.2013.3152,"
-                                 "\"Scientific Opinion on the safety evaluation"));
+    EXPECT_TRUE(
+        TableRow(*FindRecord("330"), Format::Csv)
+            .starts_with(
+                "330,Пищевая добавка E-330,Антиокислитель.,Вызывает раковые "
+                "заболевания.,,Лимонная кислота,Citric acid,лимонная кислота,"
+                "Лимон қышқылы,Лімонная кіслата,Citronensäure,\"antioxidant,sequestrant\",yes,"
+                "yes,2013-04-09,http://dx.doi.org/10.2903/j.efsa.2013.3152,"
+                "\"Scientific Opinion on the safety evaluation"));
     // No ADI set, said so.
     EXPECT_EQ(TableRow(*FindRecord("172"), Format::Tsv),
               "172\tПищевая добавка E-172\tКраситель.\tРазрешена к применению.\t\t"
-              "Оксид железа желтый\tIron oxides and iron hydroxides\t\t\t\tcolour\tyes\tyes\t\t\t"
+              "Оксид железа желтый\tIron oxides and iron hydroxides\t\t\t\tEisenoxide und "
+              "Eisenhydroxide\tcolour\tyes\tyes\t\t\t"
               "\t\tno\t\t\tQ3045754\n");
     // A second status line.
     EXPECT_TRUE(TableRow(*FindRecord("123"), Format::Tsv)
                     .starts_with("123\tПищевая добавка E-123\tКраситель.\tЗапрещенная пищевая "
                                  "добавка\tОчень опасная!\t\tAmaranth\t"));
     EXPECT_EQ(TableHeader(Format::Csv),
-              "code,title,category,status1,status2,name_ru,name_en,name_uk,name_kk,name_be,"
+              "code,title,category,status1,status2,name_ru,name_en,name_uk,name_kk,name_be,name_de,"
               "classes,vegan,vegetarian,efsa_date,efsa_url,efsa_title,efsa_adi,"
               "efsa_adi_established,efsa_overexposure_risk,efsa_exposed_groups,wikidata\r\n");
     EXPECT_TRUE(
@@ -131,13 +134,15 @@ TEST(Json, EscapesFileNamesAndKeepsBadBytesReadable)
         "file": "a \"b\"\\�.txt",
         "line": 2,
         "column": 9,
-        "text": "Е330"
+        "text": "Е330",
+        "by": "number"
       },
       {
         "file": "-",
         "line": 1,
         "column": 1,
-        "text": "E330"
+        "text": "E330",
+        "by": "number"
       }
     ]
   }
@@ -167,8 +172,8 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
     lines.format = Format::Jsonl;
     EXPECT_EQ(
         printed(lines, {far, picture}),
-        R"({"file":"big.txt","line":4000000000,"column":300,"text":"E-102","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."],"charset":"KOI8-R"}
-{"file":"label.png","box":{"x":12,"y":700,"width":130,"height":40},"confidence":0.5,"text":"E330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+        R"({"file":"big.txt","line":4000000000,"column":300,"text":"E-102","by":"number","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."],"charset":"KOI8-R"}
+{"file":"label.png","box":{"x":12,"y":700,"width":130,"height":40},"confidence":0.5,"text":"E330","by":"number","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
 )");
     const std::string text = printed(json, {far, picture, unknown});
     EXPECT_EQ(text, R"([
@@ -185,6 +190,7 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
         "line": 4000000000,
         "column": 300,
         "text": "E-102",
+        "by": "number",
         "charset": "KOI8-R"
       }
     ]
@@ -206,7 +212,8 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
           "height": 40
         },
         "confidence": 0.5,
-        "text": "E330"
+        "text": "E330",
+        "by": "number"
       }
     ]
   },
@@ -220,7 +227,8 @@ TEST(Json, MentionsComeBackAsTheyWentIn)
         "file": "big.txt",
         "line": 5,
         "column": 1,
-        "text": "E1442"
+        "text": "E1442",
+        "by": "number"
       }
     ]
   }
@@ -333,10 +341,10 @@ TEST(Printers, EachFormatAndSummary)
          "Пищевая добавка E-102\nКраситель.\nОпасная пищевая добавка.\n"},
         {"codes", Format::Codes, Summary::None, false, false, "330\n1442\n102\n"},
         {"jsonl", Format::Jsonl, Summary::None, false, false,
-         R"({"file":"a.txt","line":1,"column":5,"text":"Е330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
-{"file":"a.txt","line":2,"column":1,"text":"E1442","code":null,"title":null,"category":null,"status":[]}
-{"file":"a.txt","line":3,"column":7,"text":"e-330","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
-{"file":"b.txt","line":1,"column":1,"text":"E102","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."]}
+         R"({"file":"a.txt","line":1,"column":5,"text":"Е330","by":"number","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+{"file":"a.txt","line":2,"column":1,"text":"E1442","by":"number","code":null,"title":null,"category":null,"status":[]}
+{"file":"a.txt","line":3,"column":7,"text":"e-330","by":"number","code":"330","title":"Пищевая добавка E-330","category":"Антиокислитель.","status":["Вызывает раковые заболевания."]}
+{"file":"b.txt","line":1,"column":1,"text":"E102","by":"number","code":"102","title":"Пищевая добавка E-102","category":"Краситель.","status":["Опасная пищевая добавка."]}
 )"},
         {"grep", Format::Grep, Summary::None, false, false,
          "a.txt:1:5: Е330 -> E-330 Пищевая добавка E-330\n"

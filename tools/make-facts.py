@@ -28,7 +28,7 @@ import sys
 UPSTREAM_COMMIT = "0003dddc260758b3eb199f965309ca375a9da401"
 UPSTREAM_FILE = "openfoodfacts/openfoodfacts-server taxonomies/additives.txt"
 
-LANGUAGES = ("ru", "en", "uk", "kk", "be")
+LANGUAGES = ("ru", "en", "uk", "kk", "be", "de")
 CYRILLIC_LANGUAGES = ("ru", "uk", "kk", "be")
 CYRILLIC = re.compile("[\u0400-\u04ff]")
 
@@ -39,6 +39,7 @@ COLUMNS = (
     "name_uk",
     "name_kk",
     "name_be",
+    "name_de",
     "classes",
     "vegan",
     "vegetarian",
@@ -79,6 +80,9 @@ NAME_SEPARATOR = "|"
 REFUSED = {
     ("330", "ru", "Бензилоранж"): "a dye, not citric acid",
     ("330", "ru", "Цитраты"): "the class of citrates, E331 to E333",
+    ("330", "de", "Zitrat"): "the class of citrates, E331 to E333",
+    ("330", "de", "Citrate"): "the class of citrates, E331 to E333",
+    ("330", "de", "Citrat"): "the class of citrates, E331 to E333",
 }
 # The name the taxonomy gives an entry it has no name for ("E105 food additive") names nothing.
 PLACEHOLDER = re.compile(r"E\d+[a-z]*(\([ivx]+\))? food additive", re.IGNORECASE)

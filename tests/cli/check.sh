@@ -45,7 +45,7 @@ show_no_code)
     run show --format jsonl 183 160e
     [ "$(head -1 "$work/out")" = '{"code":null,"number":"183","title":null,"category":null,"status":[],"facts":null}' ] ||
         fail "jsonl of 183: $out"
-    grep -qF '{"code":"160","number":"160e","title":"Пищевая добавка E-160","category":"Краситель.","status":["Разрешена к применению."],"facts":{"names":{"en":["Carotenoids"]},' "$work/out" ||
+    grep -qF '{"code":"160","number":"160e","title":"Пищевая добавка E-160","category":"Краситель.","status":["Разрешена к применению."],"facts":{"names":{"en":["Carotenoids"],"de":["Carotinoide"]},' "$work/out" ||
         fail "jsonl of 160e: $out" ;;
 show_facts)
     # Under a Russian locale the Russian name; where the source has none, the English one, said
@@ -168,6 +168,7 @@ scan_json)
         "column": 44,
         "text": "Е330",
         "number": "330",
+        "by": "number",
         "charset": "UTF-8"
       },
       {
@@ -176,6 +177,7 @@ scan_json)
         "column": 39,
         "text": "Е330",
         "number": "330",
+        "by": "number",
         "charset": "UTF-8"
       }
     ]
@@ -194,6 +196,7 @@ scan_json)
         "column": 11,
         "text": "E-110",
         "number": "110",
+        "by": "number",
         "charset": "UTF-8"
       }
     ]
@@ -212,6 +215,7 @@ scan_json)
         "column": 18,
         "text": "е 102",
         "number": "102",
+        "by": "number",
         "charset": "UTF-8"
       }
     ]
@@ -228,6 +232,7 @@ scan_json)
         "column": 25,
         "text": "E1002",
         "number": "1002",
+        "by": "number",
         "charset": "UTF-8"
       }
     ]
@@ -242,32 +247,32 @@ list_tsv)
     run list
     expect_code 0; expect_no_err
     [ "$(wc -l <"$work/out")" = 694 ] || fail "a header and 693 rows"
-    [ "$(head -1 "$work/out")" = $'code\ttitle\tcategory\tstatus1\tstatus2\tname_ru\tname_en\tname_uk\tname_kk\tname_be\tclasses\tvegan\tvegetarian\tefsa_date\tefsa_url\tefsa_title\tefsa_adi\tefsa_adi_established\tefsa_overexposure_risk\tefsa_exposed_groups\twikidata' ] || fail "header"
+    [ "$(head -1 "$work/out")" = $'code\ttitle\tcategory\tstatus1\tstatus2\tname_ru\tname_en\tname_uk\tname_kk\tname_be\tname_de\tclasses\tvegan\tvegetarian\tefsa_date\tefsa_url\tefsa_title\tefsa_adi\tefsa_adi_established\tefsa_overexposure_risk\tefsa_exposed_groups\twikidata' ] || fail "header"
     # The report's five fields as they always were, then the facts.
     cut -f1-5 "$work/out" >"$work/report"
     grep -qxF $'100\tПищевая добавка E-100\tКраситель.\tРазрешена к применению.\t' "$work/report" || fail "row 100"
     grep -qxF $'123\tПищевая добавка E-123\tКраситель.\tЗапрещенная пищевая добавка\tОчень опасная!' "$work/report" || fail "row 123"
-    grep -qxF $'200\tПищевая добавка E-200\tКонсервант.\tРазрешена к применению.\t\tсорбиновая кислота\tSorbic acid\tСорбінова кислота\t\t\tpreservative\tyes\tyes\t2015-06-30\thttps://efsa.onlinelibrary.wiley.com/doi/epdf/10.2903/j.efsa.2015.4144\tScientific Opinion on the re‐evaluation of sorbic acid (E 200), potassium sorbate (E 202) and calcium sorbate (E 203) as food additives\t3\tyes\thigh\tadults,elderly,adolescents,children,toddlers\tQ407131' "$work/out" || fail "row 200"
-    grep -qxF $'108\tПищевая добавка E-108\tКраситель.\tРазрешена к применению.\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t' "$work/out" || fail "row 108, no facts"
+    grep -qxF $'200\tПищевая добавка E-200\tКонсервант.\tРазрешена к применению.\t\tсорбиновая кислота\tSorbic acid\tСорбінова кислота\t\t\tSorbinsäure\tpreservative\tyes\tyes\t2015-06-30\thttps://efsa.onlinelibrary.wiley.com/doi/epdf/10.2903/j.efsa.2015.4144\tScientific Opinion on the re‐evaluation of sorbic acid (E 200), potassium sorbate (E 202) and calcium sorbate (E 203) as food additives\t3\tyes\thigh\tadults,elderly,adolescents,children,toddlers\tQ407131' "$work/out" || fail "row 200"
+    grep -qxF $'108\tПищевая добавка E-108\tКраситель.\tРазрешена к применению.\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t' "$work/out" || fail "row 108, no facts"
     [ "$(tail -1 "$work/out" | cut -f1)" = 1521 ] || fail "catalogue order"
     [ "$(sed -n 63p "$work/out" | cut -f1)" = 160d ] || fail "160d after 160"
-    awk -F'\t' 'NF != 21 { exit 1 }' "$work/out" || fail "21 fields in every row"
+    awk -F'\t' 'NF != 22 { exit 1 }' "$work/out" || fail "22 fields in every row"
     run list --format tsv
     [ "$(wc -l <"$work/out")" = 694 ] || fail "--format tsv" ;;
 list_csv)
     run list --format csv
     expect_code 0; expect_no_err
-    [ "$(head -c 218 "$work/out")" = $'code,title,category,status1,status2,name_ru,name_en,name_uk,name_kk,name_be,classes,vegan,vegetarian,efsa_date,efsa_url,efsa_title,efsa_adi,efsa_adi_established,efsa_overexposure_risk,efsa_exposed_groups,wikidata\r\n100,' ] || fail "header ends in CR LF"
+    [ "$(head -c 226 "$work/out")" = $'code,title,category,status1,status2,name_ru,name_en,name_uk,name_kk,name_be,name_de,classes,vegan,vegetarian,efsa_date,efsa_url,efsa_title,efsa_adi,efsa_adi_established,efsa_overexposure_risk,efsa_exposed_groups,wikidata\r\n100,' ] || fail "header ends in CR LF"
     grep -qF $'\r\n1521,Пищевая добавка E-1521,Пеногаситель.,Не разрешена к применению в России в связи,с незавершенностью комплекса испытаний.,,Polyethylene glycol,' "$work/out" || fail "row 1521"
-    # Every row reads back as 21 fields with Python's RFC 4180 reader.
+    # Every row reads back as 22 fields with Python's RFC 4180 reader.
     python3 -c '
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], newline="", encoding="utf-8"), strict=True))
-assert len(rows) == 694 and all(len(r) == 21 for r in rows), len(rows)
+assert len(rows) == 694 and all(len(r) == 22 for r in rows), len(rows)
 assert rows[1][:5] == ["100", "Пищевая добавка E-100", "Краситель.", "Разрешена к применению.", ""]
 assert rows[1][5:8] == ["куркумины", "Curcumin", "куркумін"], rows[1]
 e330 = [r for r in rows if r[0] == "330"][0]
-assert e330[10] == "antioxidant,sequestrant" and e330[15].startswith("Scientific Opinion on the safety"), e330
+assert e330[11] == "antioxidant,sequestrant" and e330[16].startswith("Scientific Opinion on the safety"), e330
 ' "$work/out" || fail "RFC 4180 reading" ;;
 list_json)
     run list --format json
@@ -412,7 +417,7 @@ assert records[3]["text"] == "E1002" and records[3]["title"] is None and records
 assert all(r["charset"] == "UTF-8" for r in records)
 assert [(r["line"], r["column"], r["text"]) for r in records][:2] == [(1, 44, "Е330"), (2, 11, "E-110")]
 first = records[0]
-assert list(first)[:9] == ["file", "line", "column", "text", "number", "code", "title", "category", "status"], first
+assert list(first)[:10] == ["file", "line", "column", "text", "number", "by", "code", "title", "category", "status"], first
 # Every mention gives its number as read, whether or not the catalogue has it.
 assert [r["number"] for r in records] == ["330", "110", "102", "1002", "330"], records
 assert first["file"] == "label.txt" and first["title"] == "Пищевая добавка E-330"

@@ -64,9 +64,10 @@ efsa_evaluation_adi_established:en: en:no
 # The rows the quirks must give, by code and column.
 EXPECTED = [
     ("330", "name_en", "Citric acid"),
-    # the class word and the dye are refused; the names of other languages are not kept
+    # the class word and the dye are refused; the names of languages without a column are not kept
     ("330", "name_ru", "Лимонная кислота|Кислота лимонная"),
     ("330", "name_uk", "лимонна кислота"),
+    ("330", "name_de", "Citronensäure"),
     ("330", "efsa_date", "2013-04-09"),
     ("330", "classes", "antioxidant,sequestrant"),
     ("330", "vegan", "yes"),
