@@ -312,9 +312,10 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
                 continue;
             }
         }
-        const auto lineEnd = std::find_if(bytes.begin(), bytes.end(), isLineEnd);
-        std::size_t take = static_cast<std::size_t>(lineEnd - bytes.begin());
-        bool whole = lineEnd != bytes.end();
+        // A long line's bytes are searched for its end sixteen at a time.
+        bool nonAscii = false;
+        std::size_t take = FindLineEnd(bytes, nonAscii);
+        bool whole = take != bytes.size();
         if (whole)
             ++take;
         if (line_.size() + take >= kWindow) {
@@ -343,7 +344,8 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 
 void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end)
 {
-    const std::size_t valid = ValidUtf8Prefix(line);
+    // The vector check, as the short lines have it: the pieces of a long line are 64 KiB.
+    const std::size_t valid = ValidUtf8Length(line);
     std::size_t carried = 0;
     if (valid < line.size() && cut &&
         DecodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)

@@ -207,9 +207,12 @@ const AdditiveRecord *ResolveMention(MentionCode code)
     const CodeIndex &index = codeIndex();
     if (code.number >= index.plain.size())
         return nullptr;
-    for (const auto &entry : index.lettered) {
-        if (code.letter && entry.number == code.number && entry.letter == code.letter)
-            return &CatalogueTable[static_cast<std::size_t>(entry.record)];
+    // Most mentions have no letter: the lettered codes are not looked through for them.
+    if (code.letter) {
+        for (const auto &entry : index.lettered) {
+            if (entry.number == code.number && entry.letter == code.letter)
+                return &CatalogueTable[static_cast<std::size_t>(entry.record)];
+        }
     }
     const std::int16_t plain = index.plain[code.number];
     return plain < 0 ? nullptr : &CatalogueTable[static_cast<std::size_t>(plain)];
