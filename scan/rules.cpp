@@ -4,10 +4,8 @@
 #include "scan/classes.h"
 #include "scan/utf8.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace korvena::scan {
@@ -45,29 +43,9 @@ const CodeIndex &codeIndex()
             else
                 built.plain[number] = record;
         }
-        // By number and letter, for a binary search.
-        std::sort(built.lettered.begin(), built.lettered.end(),
-                  [](const CodeIndex::Lettered &a, const CodeIndex::Lettered &b) {
-                      return a.number != b.number ? a.number < b.number : a.letter < b.letter;
-                  });
         return built;
     }();
     return index;
-}
-
-// The lettered code of this number and letter, nullptr when the catalogue lacks it.
-const CodeIndex::Lettered *findLettered(const CodeIndex &index, unsigned number, char32_t letter)
-{
-    const auto found = std::lower_bound(
-        index.lettered.begin(), index.lettered.end(), std::pair{number, letter},
-        [](const CodeIndex::Lettered &entry, const std::pair<unsigned, char32_t> &key) {
-            return entry.number != key.first ? entry.number < key.first
-                                             : static_cast<char32_t>(entry.letter) < key.second;
-        });
-    return found != index.lettered.end() && found->number == number &&
-                   static_cast<char32_t>(found->letter) == letter
-               ? &*found
-               : nullptr;
 }
 
 class Reader
@@ -217,7 +195,11 @@ std::string MentionCode::text() const
 
 bool HasLetteredCode(unsigned number, char32_t letter)
 {
-    return findLettered(codeIndex(), number, letter) != nullptr;
+    for (const auto &entry : codeIndex().lettered) {
+        if (entry.number == number && static_cast<char32_t>(entry.letter) == letter)
+            return true;
+    }
+    return false;
 }
 
 const AdditiveRecord *ResolveMention(MentionCode code)
@@ -225,10 +207,12 @@ const AdditiveRecord *ResolveMention(MentionCode code)
     const CodeIndex &index = codeIndex();
     if (code.number >= index.plain.size())
         return nullptr;
+    // Most mentions have no letter: the lettered codes are not looked through for them.
     if (code.letter) {
-        if (const auto *entry =
-                findLettered(index, code.number, static_cast<unsigned char>(code.letter)))
-            return &CatalogueTable[static_cast<std::size_t>(entry->record)];
+        for (const auto &entry : index.lettered) {
+            if (entry.number == code.number && entry.letter == code.letter)
+                return &CatalogueTable[static_cast<std::size_t>(entry.record)];
+        }
     }
     const std::int16_t plain = index.plain[code.number];
     return plain < 0 ? nullptr : &CatalogueTable[static_cast<std::size_t>(plain)];
