@@ -101,6 +101,20 @@ bool isLineEnd(unsigned char byte)
     return byte == '\n' || byte == '\r';
 }
 
+// The offset of the first line feed or carriage return, the size when there is none: memchr
+// for the line feed, then for a carriage return before it (most texts have none), as a long
+// line's bytes are searched wholesale.
+std::size_t lineBreakIn(std::span<const unsigned char> bytes)
+{
+    const void *feed = std::memchr(bytes.data(), '\n', bytes.size());
+    const std::size_t before =
+        feed ? static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - bytes.data())
+             : bytes.size();
+    const void *ret = std::memchr(bytes.data(), '\r', before);
+    return ret ? static_cast<std::size_t>(static_cast<const unsigned char *>(ret) - bytes.data())
+               : before;
+}
+
 } // namespace
 
 Decoder::Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced,
@@ -312,9 +326,7 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
                 continue;
             }
         }
-        // A long line's bytes are searched for its end sixteen at a time.
-        bool nonAscii = false;
-        std::size_t take = FindLineEnd(bytes, nonAscii);
+        std::size_t take = lineBreakIn(bytes);
         bool whole = take != bytes.size();
         if (whole)
             ++take;
