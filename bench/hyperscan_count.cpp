@@ -7,7 +7,9 @@
 // taken off the count. (Hyperscan's leftmost start would tell them apart, but with the Unicode
 // letter classes it makes the expression too large to compile.) Compiling takes about a second,
 // so it is done once, before the clock runs, into a file the count then reads.
-// Usage: korvena_hyperscan_count compile DATABASE PATTERN [TWICE-PATTERN]
+// With --bytes the expressions are of single bytes, not UTF-8: an 8-bit charset's text, its
+// letters written as the byte ranges of that charset.
+// Usage: korvena_hyperscan_count compile [--bytes] DATABASE PATTERN [TWICE-PATTERN]
 //        korvena_hyperscan_count DATABASE FILE   (prints the count)
 #include <cstdio>
 #include <cstring>
@@ -48,10 +50,11 @@ const char *mapFile(const char *path, std::size_t &size)
     return static_cast<const char *>(bytes);
 }
 
-int compile(const char *database, const char *pattern, const char *twice)
+int compile(const char *database, const char *pattern, const char *twice, bool oneByte)
 {
     const char *patterns[] = {pattern, twice};
-    const unsigned flags[] = {HS_FLAG_UTF8 | HS_FLAG_UCP, HS_FLAG_UTF8 | HS_FLAG_UCP};
+    const unsigned flag = oneByte ? 0u : HS_FLAG_UTF8 | HS_FLAG_UCP;
+    const unsigned flags[] = {flag, flag};
     const unsigned ids[] = {0, 1};
     hs_database_t *compiled = nullptr;
     hs_compile_error_t *error = nullptr;
@@ -76,12 +79,18 @@ int compile(const char *database, const char *pattern, const char *twice)
 
 int main(int argc, char **argv)
 {
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "compile") == 0)
-        return compile(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
-    if (argc != 3) {
-        std::fputs("usage: korvena_hyperscan_count compile DATABASE PATTERN [TWICE-PATTERN]\n"
-                   "       korvena_hyperscan_count DATABASE FILE\n",
-                   stderr);
+    if (argc >= 4 && std::strcmp(argv[1], "compile") == 0) {
+        const bool bytes = std::strcmp(argv[2], "--bytes") == 0;
+        const int first = bytes ? 3 : 2;
+        if (argc - first == 2 || argc - first == 3)
+            return compile(argv[first], argv[first + 1],
+                           argc - first == 3 ? argv[first + 2] : nullptr, bytes);
+    }
+    if (argc != 3 || std::strcmp(argv[1], "compile") == 0) {
+        std::fputs(
+            "usage: korvena_hyperscan_count compile [--bytes] DATABASE PATTERN [TWICE-PATTERN]\n"
+            "       korvena_hyperscan_count DATABASE FILE\n",
+            stderr);
         return 2;
     }
     std::size_t serializedSize = 0;

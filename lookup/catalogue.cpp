@@ -400,9 +400,12 @@ const AdditiveRecord *FindCode(unsigned number, char letter)
     const CodeIndex &index = codeIndex();
     if (number >= index.plain.size())
         return nullptr;
-    for (const auto &entry : index.lettered) {
-        if (letter && entry.number == number && entry.letter == letter)
-            return &CatalogueTable[static_cast<std::size_t>(entry.record)];
+    // Most mentions have no letter: the lettered codes are not looked through for them.
+    if (letter) {
+        for (const auto &entry : index.lettered) {
+            if (entry.number == number && entry.letter == letter)
+                return &CatalogueTable[static_cast<std::size_t>(entry.record)];
+        }
     }
     const std::int16_t plain = index.plain[number];
     return plain < 0 ? nullptr : &CatalogueTable[static_cast<std::size_t>(plain)];

@@ -201,7 +201,8 @@ inline Lane touchesAscii(const unsigned char *b, std::size_t p, bool &touches)
 // before the prefix ASCII and no blank. Anything else goes to confirm() below.
 Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, ByteConfirmed &found)
 {
-    // Every byte read below is within 16 before the candidate and 24 from it.
+    // Every byte read below is within 24 from the candidate, and before it within the gap and
+    // 12 bytes before that.
     if (at < 16 || size - at < 24 || static_cast<unsigned>(b[at] - '1') >= 9)
         return Lane::Elsewhere;
     // A number of other than three or four digits is no mention, whatever stands before it.
@@ -214,12 +215,34 @@ Lane confirmAscii(const unsigned char *b, std::size_t size, std::size_t at, Byte
     found.verdict = ByteConfirmed::Verdict::No;
     if (q - at < 3 || q - at > 4)
         return Lane::Decided;
+    // Back over the gap, four code points at most: the ASCII blanks and dash by their class,
+    // a character beyond ASCII (a no-break space, a non-breaking hyphen) by its code point, as
+    // the rules have it.
     std::size_t p = at, gap = 0, dashes = 0;
-    while (gap < 4 && (classOf(b[p - 1]) & kGap)) {
-        dashes += b[p - 1] == '-';
-        --p;
+    while (gap < 4) {
+        const unsigned char g = b[p - 1];
+        if (classOf(g) & kGap) {
+            dashes += g == '-';
+            --p;
+            ++gap;
+            continue;
+        }
+        if (g < 0x80)
+            break;
+        std::size_t start = p - 1;
+        while (IsContinuationByte(b[start]))
+            --start;
+        const char32_t c = CharacterValue(b + start, p - start);
+        if (dash(c))
+            ++dashes;
+        else if (!blank(c))
+            break;
+        p = start;
         ++gap;
     }
+    // The reads before the gap below stay within 12 bytes of its start.
+    if (p < 12)
+        return Lane::Elsewhere;
     const unsigned char last = b[p - 1];
     std::size_t prefix = p - 1;
     if ((last == 0x95 || last == 0xB5) && b[p - 2] == 0xD0)

@@ -91,6 +91,20 @@ bool isLineEnd(unsigned char byte)
     return byte == '\n' || byte == '\r';
 }
 
+// The offset of the first line feed or carriage return, the size when there is none: memchr
+// for the line feed, then for a carriage return before it (most texts have none), as a long
+// line's bytes are searched wholesale.
+std::size_t lineBreakIn(std::span<const unsigned char> bytes)
+{
+    const void *feed = std::memchr(bytes.data(), '\n', bytes.size());
+    const std::size_t before =
+        feed ? static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - bytes.data())
+             : bytes.size();
+    const void *ret = std::memchr(bytes.data(), '\r', before);
+    return ret ? static_cast<std::size_t>(static_cast<const unsigned char *>(ret) - bytes.data())
+               : before;
+}
+
 } // namespace
 
 Decoder::Decoder(CodePointSink &sink, std::unique_ptr<Converter> forced,
@@ -300,9 +314,8 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
                 continue;
             }
         }
-        const auto lineEnd = std::find_if(bytes.begin(), bytes.end(), isLineEnd);
-        std::size_t take = static_cast<std::size_t>(lineEnd - bytes.begin());
-        bool whole = lineEnd != bytes.end();
+        std::size_t take = lineBreakIn(bytes);
+        bool whole = take != bytes.size();
         if (whole)
             ++take;
         if (line_.size() + take >= kWindow) {
@@ -331,7 +344,8 @@ void Decoder::feedLines(std::span<const unsigned char> bytes, bool end)
 
 void Decoder::decodeLine(std::span<const unsigned char> line, bool cut, bool end)
 {
-    const std::size_t valid = ValidUtf8Prefix(line);
+    // The vector check, as the short lines have it: the pieces of a long line are 64 KiB.
+    const std::size_t valid = ValidUtf8Length(line);
     std::size_t carried = 0;
     if (valid < line.size() && cut &&
         DecodeUtf8(line.data() + valid, line.size() - valid).status == Utf8Char::Status::Unfinished)

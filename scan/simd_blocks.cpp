@@ -76,12 +76,24 @@ std::size_t ValidUtf8Length(std::span<const unsigned char> bytes)
     // Each lead byte has its continuation bytes and no other byte is one; anything else (four-
     // byte characters, the leads E0 and ED whose second byte has a narrower range, bad bytes)
     // is left to the byte-by-byte reading.
+    // The whole blocks a few at a time, in one call of the kernel each; a short last block
+    // padded.
     LeadsBefore leadsBefore;
-    ByteMasks m;
-    for (std::size_t at = 0; at < bytes.size(); at += kBlockBytes) {
+    constexpr std::size_t kChunk = 16;
+    ByteMasks chunk[kChunk];
+    const std::size_t whole = bytes.size() / kBlockBytes;
+    for (std::size_t block = 0; block < whole; block += kChunk) {
+        const std::size_t count = std::min(kChunk, whole - block);
+        classify(bytes.data() + block * kBlockBytes, count, chunk);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!IsRegularUtf8(chunk[k], ~std::uint64_t{0}, leadsBefore))
+                return ValidUtf8Prefix(bytes);
+        }
+    }
+    if (const std::size_t at = whole * kBlockBytes; at < bytes.size()) {
         const std::uint64_t valid =
-            ClassifyBytes(classify, bytes.data() + at, std::min(kBlockBytes, bytes.size() - at), m);
-        if (!IsRegularUtf8(m, valid, leadsBefore))
+            ClassifyBytes(classify, bytes.data() + at, bytes.size() - at, chunk[0]);
+        if (!IsRegularUtf8(chunk[0], valid, leadsBefore))
             return ValidUtf8Prefix(bytes);
     }
     // A character the end cuts off is not counted.

@@ -257,14 +257,24 @@ bool allAscii(const unsigned char *from, const unsigned char *to)
 
 } // namespace
 
+const AdditiveRecord *Utf8Scanner::resolve(MentionCode code)
+{
+    Resolved &slot =
+        resolved_[(code.number * 31 + static_cast<unsigned char>(code.letter)) % kResolved];
+    if (!(slot.code == code))
+        slot = {code, ResolveMention(code)};
+    return slot.record;
+}
+
 void Utf8Scanner::report(std::size_t prefix, std::size_t after, MentionCode code,
                          std::u32string_view text)
 {
     const ScanPosition position = positionAt(prefix);
-    names_.number(buffer_.data(), bufferBase_, bufferBase_ + prefix, bufferBase_ + after,
-                  ResolveMention(code), handler_);
-    handler_(Mention{code, ResolveMention(code), position.line,
-                     position.index - position.lineStart + 1, text, position.lineBytes + 1});
+    const AdditiveRecord *record = resolve(code);
+    names_.number(buffer_.data(), bufferBase_, bufferBase_ + prefix, bufferBase_ + after, record,
+                  handler_);
+    handler_(Mention{code, record, position.line, position.index - position.lineStart + 1, text,
+                     position.lineBytes + 1});
     taken_ = bufferBase_ + after;
 }
 

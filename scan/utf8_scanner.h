@@ -54,6 +54,9 @@ private:
     bool confirmAround(std::size_t at, std::size_t stop, bool end, std::size_t &held);
     // Hands on the mention of the bytes [prefix, after).
     void report(std::size_t prefix, std::size_t after, MentionCode code, std::u32string_view text);
+    // The record a code names (ResolveMention()), from the codes resolved last: a text names
+    // the same few codes again and again.
+    const AdditiveRecord *resolve(MentionCode code);
     // Keeps what is not yet scanned from `from` on, and enough before it to look back.
     void keep(std::size_t from);
 
@@ -81,6 +84,16 @@ private:
     };
     std::vector<BlockCounts> blocks_;
     ScanPosition end_; // the position at the end of the classified bytes
+
+    // Codes resolved, each in the slot its number and letter choose; a number no mention has
+    // marks a slot not yet used.
+    struct Resolved
+    {
+        MentionCode code{~0u, 0};
+        const AdditiveRecord *record = nullptr;
+    };
+    static constexpr std::size_t kResolved = 256;
+    Resolved resolved_[kResolved];
 };
 
 } // namespace korvena::scan

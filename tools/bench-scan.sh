@@ -21,7 +21,10 @@
 # prints the report of each distinct additive, after finding every mention too, and the
 # scanner's own count comes from korvena_scan_count, which is also timed alone: the scan on
 # UTF-8 bytes (the CP1251 and UTF-16 texts written as UTF-8 for it), and (--code-points) the
-# same text decoded whole and scanned as code points, as the platform's charsets are. The limits: `cat >/dev/null`, `wc -l`,
+# same text decoded whole and scanned as code points, as the platform's charsets are. What the
+# vectors alone cost, korvena_classify_count: the scanner's kernel classifies every block and
+# finds its candidates, no rule asked and no position kept (the bytes as they are, in every
+# charset: the limit of a scan on those masks). The limits: `cat >/dev/null`, `wc -l`,
 # and read() with memchr to every line feed (korvena_line_feeds).
 # Usage: tools/bench-scan.sh BUILD-FOLDER [MIB [ROUNDS]]   (a release build; bench_scan runs it)
 # BENCH_CORE chooses the core (default 2).
@@ -33,7 +36,7 @@ size=${2:-256}
 rounds=${3:-5}
 core=${BENCH_CORE:-2}
 cli=$build/cli/korvena-cli
-for program in "$cli" "$build"/bench/korvena_{label_text,three_lines,scan_count,line_feeds,hyperscan_count}; do
+for program in "$cli" "$build"/bench/korvena_{label_text,three_lines,scan_count,classify_count,line_feeds,hyperscan_count}; do
     [ -x "$program" ] || { echo "missing $program: build the bench preset first" >&2; exit 1; }
 done
 for tool in rg ugrep grep iconv valgrind /usr/bin/time taskset; do
@@ -61,6 +64,14 @@ pcre="(?<![\\p{L}\\p{N}])$body(?![\\p{L}\\p{N}])"
 word='[^\p{L}\p{N}]'
 hyperscan="(?:^|$word)$body(?:$word|\z)"
 twice="(?:^|$word)(?:[EeЕе]|[Ii][Nn][Ss])$separators[1-9][0-9]{2,3}[A-Za-z]\\((?:iv|v|i{1,3})\\)(?:$word|\z)"
+# The same in Windows-1251's bytes, for Hyperscan on that text as it is: Е and е are C5 and E5,
+# the letters those of the Cyrillic alphabets and µ, the separators the dash, the en dash (96),
+# the space and the no-break space (A0), all that charset has of them.
+letters1251='A-Za-z0-9\x80\x81\x83\x8A\x8C-\x90\x9A\x9C-\x9F\xA1-\xA3\xA5\xA8\xAA\xAF\xB2-\xB5\xB8\xBA\xBC-\xFF'
+separators1251='[-\x96\x20\xA0]?'
+body1251="(?:[Ee\xC5\xE5]|[Ii][Nn][Ss])$separators1251[1-9][0-9]{2,3}(?:[A-Za-z](?:\\((?:iv|v|i{1,3})\\))?)?"
+hyperscan1251="(?:^|[^$letters1251])$body1251(?:[^$letters1251]|\z)"
+twice1251="(?:^|[^$letters1251])(?:[Ee\xC5\xE5]|[Ii][Nn][Ss])$separators1251[1-9][0-9]{2,3}[A-Za-z]\\((?:iv|v|i{1,3})\\)(?:[^$letters1251]|\z)"
 
 # The programs, by text; a program a text has no entry for cannot read that encoding.
 declare -A run count
@@ -72,6 +83,7 @@ for text in "${texts[@]}"; do
     run[$text,ugrep -a -o -P]="ugrep -J1 -a -o -P ${ugrepEncoding[$text]} $pcre $file"
     run[$text,scan on bytes]="$build/bench/korvena_scan_count $file"
     run[$text,scan on code points]="$build/bench/korvena_scan_count --code-points $file"
+    run[$text,classify only]="$build/bench/korvena_classify_count $file"
     run[$text,cat]="cat $file"
     run[$text,wc -l]="wc -l $file"
     run[$text,read + memchr]="$build/bench/korvena_line_feeds $file"
@@ -84,7 +96,11 @@ run[utf8,grep -o -P]="grep -a -o -P $pcre $work/utf8.txt"
 run[utf8,Hyperscan]="$build/bench/korvena_hyperscan_count $work/hyperscan.db $work/utf8.txt"
 count[utf8,grep -o -P]="${run[utf8,grep -o -P]}"
 count[utf8,Hyperscan]="${run[utf8,Hyperscan]}"
-programs=("korvena-cli codes" "korvena-cli text" "scan on bytes" "scan on code points" "rg -o -P"
+"$build/bench/korvena_hyperscan_count" compile --bytes "$work/hyperscan1251.db" "$hyperscan1251" "$twice1251"
+run[cp1251,Hyperscan]="$build/bench/korvena_hyperscan_count $work/hyperscan1251.db $work/cp1251.txt"
+count[cp1251,Hyperscan]="${run[cp1251,Hyperscan]}"
+programs=("korvena-cli codes" "korvena-cli text" "scan on bytes" "scan on code points"
+          "classify only" "rg -o -P"
           "ugrep -a -o -P" "grep -o -P" Hyperscan cat "wc -l" "read + memchr")
 
 echo "mentions in $size MiB of label text:"

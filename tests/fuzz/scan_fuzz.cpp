@@ -8,8 +8,9 @@
 // decodes each for the rules; what the decoder hands to the scan on bytes, with every level of
 // vector instructions and in pieces of every size, is the UTF-8 of the code points it decodes
 // (for the platform's charsets, the code points themselves); and a text of UTF-8 cut at its
-// split points gives, piece by piece, the mentions of the whole. Input: one byte choosing the
-// encoding, one the piece size, then the text.
+// split points gives, piece by piece, the mentions of the whole; at the end of a line longer than
+// the decoder decides at once, the scan on bytes still gives the mentions of the code points.
+// Input: one byte choosing the encoding, one the piece size, then the text.
 #include "lookup/catalogue.h"
 #include "scan/byte_rules.h"
 #include "scan/classes.h"
@@ -21,6 +22,7 @@
 #include "scan/utf8.h"
 #include "scan_helpers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -91,6 +93,25 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
     scanner.finish();
     if (charset)
         *charset = scanner.charset();
+    return hits;
+}
+
+// The mentions of code points handed straight to the scanner, no decoder before it.
+std::vector<Hit> scanCodePoints(std::u32string_view text)
+{
+    std::vector<Hit> hits;
+    MentionScanner scanner([&](const Mention &m) {
+        hits.push_back({m.record, m.line, m.column, m.byteColumn, std::u32string(m.text),
+                        m.code.text(), std::string()});
+    });
+    while (!text.empty()) {
+        const std::span<char32_t> space = scanner.space();
+        const std::size_t count = std::min(space.size(), text.size());
+        std::copy_n(text.begin(), count, space.begin());
+        scanner.commit(count);
+        text.remove_prefix(count);
+    }
+    scanner.finish();
     return hits;
 }
 
@@ -362,6 +383,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     SetConfirmsOnBytes(true);
     SetActiveKernel(AvailableKernels().front());
+
+    // The same text after blanks that make its first line longer than the decoder decides at
+    // once, the end of its first 64 KiB among the text's first bytes, for the charset the bytes
+    // choose: the long line's path (its end searched for, its pieces checked and handed on)
+    // gives on bytes, with each kernel, whole and in pieces, the mentions of the code points;
+    // and a text of UTF-8 the mentions of its code points scanned straight, with no decoder.
+    // The blanks join no word to the text.
+    if (!encodingFor(choice)) {
+        std::vector<unsigned char> longLine(Decoder::kWindow - 1 - piece % 32, ' ');
+        longLine.insert(longLine.end(), bytes.begin(), bytes.end());
+        const std::vector<Hit> reference = scanPieces(longLine, choice, longLine.size() + 1, false);
+        std::u32string points;
+        if (FromUtf8({reinterpret_cast<const char *>(longLine.data()), longLine.size()}, points))
+            require(reference == scanCodePoints(points));
+        for (const BlockKernel &kernel : AvailableKernels()) {
+            SetActiveKernel(kernel);
+            for (const std::size_t pieces : {longLine.size() + 1, std::size_t{4096} + piece}) {
+                std::vector<Hit> onBytes = scanPieces(longLine, choice, pieces);
+                for (Hit &hit : onBytes)
+                    hit.charset.clear();
+                require(onBytes == reference);
+            }
+        }
+        SetActiveKernel(AvailableKernels().front());
+    }
 
     // What goes to the scan on bytes: the code points' UTF-8, or nothing and the code points.
     const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
