@@ -18,7 +18,7 @@ each picture in a process of its own, models loaded every time), the largest pea
 korvena-cli the pictures called too unclear (exit 3) and those that hold codes but were
 answered "no additives" (exit 1). J pictures run at once (default 4): pin the run (taskset) on
 a shared machine and keep J at most the cores given.
-""""""
+"""
 import argparse
 import collections
 import concurrent.futures
