@@ -16,7 +16,7 @@ struct Signature
 
 // Each signature holds bytes no text opens with, but BMP's "BM", which a text may well start
 // with: it counts only with the size of the header a real file has at offset 14.
-constexpr std::array<Signature, 7> kSignatures = {{
+constexpr std::array<Signature, 15> kSignatures = {{
     {"PNG", 0, "\x89PNG\r\n\x1a\n"},
     {"JPEG", 0, "\xff\xd8\xff"},
     {"TIFF", 0, "II*\0"},
@@ -24,6 +24,15 @@ constexpr std::array<Signature, 7> kSignatures = {{
     {"GIF", 0, "GIF8"},
     {"WebP", 8, "WEBP"},
     {"BMP", 0, "BM"},
+    // HEIF as phones write it (HEIC), whatever the file is named: the brand of its first box.
+    {"HEIC", 4, "ftypheic"},
+    {"HEIC", 4, "ftypheix"},
+    {"HEIC", 4, "ftyphevc"},
+    {"HEIC", 4, "ftypheim"},
+    {"HEIC", 4, "ftypheis"},
+    {"HEIC", 4, "ftyphevx"},
+    {"HEIC", 4, "ftypmif1"},
+    {"HEIC", 4, "ftypmsf1"},
 }};
 
 bool holds(std::span<const unsigned char> head, std::size_t offset, std::string_view magic)
