@@ -379,6 +379,7 @@ struct Region
 {
     int x0, y0, x1, y1;
     float wordHeight; // the median height of its words, in the picture's pixels
+    int score;        // how much its text looks like an ingredient list
 };
 
 // The UTF-8 text as code points, lower case for the scripts labels use.
@@ -514,7 +515,8 @@ PixPtr locallyBinarised(Pix *gray)
     Pix *bin = nullptr;
     const int half = std::clamp(std::min(w, h) / 20, 8, 40);
     const int nx = std::max(1, w / 1000), ny = std::max(1, h / 1000);
-    if (pixSauvolaBinarizeTiled(gray, half, 0.34f, nx, ny, nullptr, &bin) != 0)
+    // A low factor keeps the faint strokes under glare that the usual 0.34 drops.
+    if (pixSauvolaBinarizeTiled(gray, half, 0.2f, nx, ny, nullptr, &bin) != 0)
         return nullptr;
     return PixPtr(bin);
 }
@@ -662,16 +664,19 @@ private:
         reading.textHeight = 0;
         reading.passes.push_back(std::move(layoutLines));
 
-        if (regions.empty()) {
-            // No ingredient block found: the whole picture, read as it always was.
-            readWhole(gray.get(), reduction, reading);
-        } else {
-            std::vector<Line> both, english;
-            for (const Region &region : regions)
-                readRegion(gray.get(), reduction, region, reading, both, english);
-            reading.passes.push_back(std::move(both));
-            reading.passes.push_back(std::move(english));
-        }
+        // Without an ingredient block found, the whole picture is read as one, smaller: a crop
+        // of the list itself is such a picture, and most scenes without a block found are
+        // too poor to repay more.
+        const bool whole = regions.empty();
+        if (whole)
+            regions.push_back({0, 0, int(pixGetWidth(gray.get())) * reduction,
+                               int(pixGetHeight(gray.get())) * reduction, 0, 0});
+        std::vector<Line> both, english;
+        for (const Region &region : regions)
+            readRegion(gray.get(), reduction, region, whole ? kWholePixels : kMostPixels / 2,
+                       reading, both, english);
+        reading.passes.push_back(std::move(both));
+        reading.passes.push_back(std::move(english));
         if (turns_ != 0)
             unturn(reading, int(pixGetWidth(gray.get())) * reduction,
                    int(pixGetHeight(gray.get())) * reduction);
@@ -679,10 +684,10 @@ private:
         return true;
     }
 
-    // Words read clearly in the layout pass below which a picture is tried on its side.
-    static constexpr int kClearLayoutWords = 8;
     // The layout pass reads a picture of at most this many pixels.
     static constexpr double kLayoutPixels = 2.5e6;
+    // A picture in which no ingredient block was found is read whole, at most this large.
+    static constexpr double kWholePixels = 5e6;
     static constexpr int kLayoutDeadline = 3000;
 
     // The layout pass: the whole picture read by the Russian and English models with their own
@@ -696,8 +701,12 @@ private:
         const float height = bin ? textHeight(bin.get()) : 0;
         bin.reset();
         scale = scaleFor(height, pixels, kLayoutPixels);
-        Placed placed{PixPtr(scale == 1 ? pixClone(gray) : pixScale(gray, scale, scale)),
-                      scale / float(reduction), 0, 0, 0};
+        PixPtr scaled(scale == 1 ? pixClone(gray) : pixScale(gray, scale, scale));
+        if (!scaled)
+            return 0;
+        // Turned straight: the layout finds whole blocks only in straight text.
+        const float angle = skewOf(scaled.get());
+        Placed placed{turned(scaled.get(), angle), scale / float(reduction), angle, 0, 0};
         if (!placed.pix)
             return 0;
         both_.SetPageSegMode(tesseract::PSM_AUTO);
@@ -752,28 +761,9 @@ private:
         }
     }
 
-    // The whole picture at its text's scale: Russian and English with their layout on it as it
-    // came, English as one block on it turned straight.
-    void readWhole(Pix *gray, int reduction, Reading &reading)
-    {
-        PixPtr bin = binarised(gray);
-        reading.textHeight = (bin ? textHeight(bin.get()) : 0) * float(reduction);
-        bin.reset();
-        const double pixels = double(pixGetWidth(gray)) * pixGetHeight(gray);
-        const float scale = scaleFor(reading.textHeight / float(reduction), pixels,
-                                     double(kMostPixels) / (reduction * reduction));
-        PixPtr scaled(scale == 1 ? pixClone(gray) : pixScale(gray, scale, scale));
-        if (!scaled)
-            return;
-        const float angle = skewOf(scaled.get());
-        Placed straight{turned(scaled.get(), angle), scale / float(reduction), angle, 0, 0};
-        if (straight.pix)
-            reading.passes.push_back(recognise(english_, straight, kPassDeadline));
-    }
-
     // One region at the scale its own text asks for, turned straight, its light evened where
     // it changes: read as one block by both models.
-    void readRegion(Pix *gray, int reduction, const Region &region, Reading &reading,
+    void readRegion(Pix *gray, int reduction, const Region &region, double most, Reading &reading,
                     std::vector<Line> &both, std::vector<Line> &english)
     {
         // The region's box in the decoded picture, with a margin of two lines.
@@ -790,7 +780,21 @@ private:
         boxDestroy(&box);
         if (!cut)
             return;
-        darkOnLight(cut.get());
+        // Light text on a dark ground by the block proper (its box without the margin): the
+        // ground around a panel says nothing of the panel.
+        {
+            const int bx = std::max(0, region.x0 / reduction - x0);
+            const int by = std::max(0, region.y0 / reduction - y0);
+            ::Box *inner = boxCreate(bx, by, std::max(1, region.x1 / reduction - x0 - bx),
+                                     std::max(1, region.y1 / reduction - y0 - by));
+            PixPtr block(inner ? pixClipRectangle(cut.get(), inner, nullptr) : nullptr);
+            boxDestroy(&inner);
+            l_float32 mean = 255;
+            if (block)
+                pixGetAverageMasked(block.get(), nullptr, 0, 0, 1, L_MEAN_ABSVAL, &mean);
+            if (mean < 110)
+                pixInvert(cut.get(), cut.get());
+        }
         PixPtr bin = binarised(cut.get());
         float height = bin ? textHeight(bin.get()) : 0;
         bin.reset();
@@ -798,7 +802,7 @@ private:
             height = 0.6f * region.wordHeight / float(reduction);
         reading.textHeight = std::max(reading.textHeight, height * float(reduction));
         const double pixels = double(x1 - x0) * (y1 - y0);
-        const float scale = scaleFor(height, pixels, kMostPixels / 2);
+        const float scale = scaleFor(height, pixels, most);
         PixPtr scaled(scale == 1 ? pixClone(cut.get()) : pixScale(cut.get(), scale, scale));
         if (!scaled)
             return;
@@ -861,13 +865,13 @@ private:
         const auto endBlock = [&] {
             if (!regions || blockHeights.empty())
                 return;
-            if (ingredientScore(blockText) >= kIngredientScore) {
+            if (const int score = ingredientScore(blockText); score >= 0) {
                 std::nth_element(blockHeights.begin(),
                                  blockHeights.begin() + long(blockHeights.size() / 2),
                                  blockHeights.end());
                 regions->push_back({blockBox.x, blockBox.y, blockBox.x + blockBox.width,
                                     blockBox.y + blockBox.height,
-                                    blockHeights[blockHeights.size() / 2]});
+                                    blockHeights[blockHeights.size() / 2], score});
             }
             blockHeights.clear();
             blockText.clear();
@@ -905,25 +909,38 @@ private:
         return lines;
     }
 
-    // Regions whose boxes, widened by two of their lines, meet become one.
+    // The blocks that look like an ingredient list, each grown by the blocks that touch it
+    // (their boxes widened by two of their lines) and hold a comma or more: the layout often
+    // cuts one list into several blocks, and only one of them holds the heading.
     static void joinTouching(std::vector<Region> &regions)
     {
+        const int least = kIngredientScore;
         for (bool joined = true; joined;) {
             joined = false;
             for (std::size_t a = 0; a < regions.size() && !joined; ++a) {
-                for (std::size_t b = a + 1; b < regions.size() && !joined; ++b) {
+                for (std::size_t b = 0; b < regions.size() && !joined; ++b) {
                     Region &p = regions[a], &q = regions[b];
+                    if (a == b || p.score < least)
+                        continue;
+                    const float ratio = q.wordHeight / std::max(p.wordHeight, 1.0f);
+                    if (q.score == 0 && (ratio < 0.7f || ratio > 1.4f))
+                        continue;
                     const float m = 2 * std::max(p.wordHeight, q.wordHeight);
                     if (float(p.x0) - m < float(q.x1) && float(q.x0) - m < float(p.x1) &&
                         float(p.y0) - m < float(q.y1) && float(q.y0) - m < float(p.y1)) {
-                        p = {std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1),
-                             std::max(p.y1, q.y1), std::max(p.wordHeight, q.wordHeight)};
+                        p = {std::min(p.x0, q.x0),
+                             std::min(p.y0, q.y0),
+                             std::max(p.x1, q.x1),
+                             std::max(p.y1, q.y1),
+                             std::max(p.wordHeight, q.wordHeight),
+                             p.score + q.score};
                         regions.erase(regions.begin() + long(b));
                         joined = true;
                     }
                 }
             }
         }
+        std::erase_if(regions, [&](const Region &r) { return r.score < least; });
     }
 
     // A block scoring this much is read as an ingredient list: a heading alone, or a code and
