@@ -157,6 +157,9 @@ Label ReadLabel(const Reading &reading)
             clearWords = clear, allWords = all;
     }
     label.unclear = clearWords < kClearWords || double(clearWords) < kClearShare * double(allWords);
+    // No code read and no ingredient list seen: the list may be there, unread.
+    if (!reading.ingredientsFound && label.mentions.empty())
+        label.unclear = true;
     return label;
 }
 

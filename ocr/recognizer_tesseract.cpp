@@ -668,6 +668,7 @@ private:
         // of the list itself is such a picture, and most scenes without a block found are
         // too poor to repay more.
         const bool whole = regions.empty();
+        reading.ingredientsFound = !whole;
         if (whole)
             regions.push_back({0, 0, int(pixGetWidth(gray.get())) * reduction,
                                int(pixGetHeight(gray.get())) * reduction, 0, 0});
