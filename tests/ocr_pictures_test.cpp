@@ -391,7 +391,10 @@ INSTANTIATE_TEST_SUITE_P(
              "southwest",   "-annotate",  "+60+90",       "Пищевая ценность на 100 г: белки 6,2 г",
              "-rotate",     "3",          "-quality",     "80"},
             "jpg",
-            {"330", "331", "211", "129"}},
+            {"330", "331", "211", "129"},
+            false,
+            0,
+            true},
         // Photos turned with no EXIF orientation to say so: the orientation model finds it.
         PictureCase{"turned_right_unsaid",
                     {"Ingredients: water, acid (E330),", "preservative (E 202), salt."},
