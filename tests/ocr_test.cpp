@@ -162,6 +162,28 @@ TEST(ReadLabel, takesTheSurerOfTwoReadingsOfOnePlace)
     }
 }
 
+TEST(ReadLabel, takesWhatMostPassesReadInOnePlace)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char *, float>> reads; // one a pass, in one place
+        Codes codes;
+    };
+    const std::vector<Case> cases = {
+        // A surer misreading between two that agree, and before them.
+        {{{"(E330)", 70}, {"(E380)", 95}, {"(E330)", 70}}, {"330"}},
+        {{{"(E380)", 95}, {"(E330)", 70}, {"(E330)", 70}}, {"330"}},
+        // Three readings, none agreeing: the surest.
+        {{{"(E330)", 70}, {"(E380)", 95}, {"(E336)", 80}}, {"380"}},
+    };
+    for (const Case &c : cases) {
+        Reading reading;
+        for (const auto &[text, confidence] : c.reads)
+            reading.passes.push_back({line(10, {{text, confidence}})});
+        EXPECT_EQ(codes(ReadLabel(reading)), c.codes) << c.reads[0].first << c.reads[1].first;
+    }
+}
+
 TEST(ReadLabel, givesEachMentionTheBoxOfItsWordsAndItsNumbersConfidence)
 {
     Reading reading;
