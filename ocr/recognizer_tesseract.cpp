@@ -448,6 +448,24 @@ bool isHeading(const std::u32string &word)
     });
 }
 
+// How many codes the lower-case text holds: an E or a look-alike before three digits.
+int codesIn(const std::u32string &text)
+{
+    int count = 0;
+    for (std::size_t k = 0; k + 3 < text.size(); ++k) {
+        const char32_t c = text[k];
+        if (c != U'e' && c != U'е' && c != U'€' && c != U'£')
+            continue;
+        std::size_t d = k + 1;
+        if (text[d] == '-' || text[d] == ' ')
+            ++d;
+        if (d + 2 < text.size() && text[d] >= '1' && text[d] <= '9' && text[d + 1] >= '0' &&
+            text[d + 1] <= '9' && text[d + 2] >= '0' && text[d + 2] <= '9')
+            ++count;
+    }
+    return count;
+}
+
 // How much a block's text looks like an ingredient list: a heading counts most, then codes
 // (an E or a look-alike before three digits), then commas between words.
 int ingredientScore(const std::u32string &text)
@@ -470,18 +488,20 @@ int ingredientScore(const std::u32string &text)
             score += k > 0 && text[k - 1] >= '0' && text[k - 1] <= '9' ? 0 : 1;
     }
     endWord();
-    for (std::size_t k = 0; k + 3 < text.size(); ++k) {
-        const char32_t c = text[k];
-        if (c != U'e' && c != U'е' && c != U'€' && c != U'£')
-            continue;
-        std::size_t d = k + 1;
-        if (text[d] == '-' || text[d] == ' ')
-            ++d;
-        if (d + 2 < text.size() && text[d] >= '1' && text[d] <= '9' && text[d + 1] >= '0' &&
-            text[d + 1] <= '9' && text[d + 2] >= '0' && text[d + 2] <= '9')
-            score += 3;
+    return score + 3 * codesIn(text);
+}
+
+// Whether lines read hold something like a code.
+bool holdCode(const std::vector<Line> &lines)
+{
+    std::u32string text;
+    for (const Line &line : lines) {
+        for (const Word &word : line) {
+            text += lowered(word.text.c_str());
+            text += U' ';
+        }
     }
-    return score;
+    return codesIn(text) > 0;
 }
 
 // The share of the picture that counts as uneven light: the tiles' mean brightness spread more
@@ -676,6 +696,13 @@ private:
         for (const Region &region : regions)
             readRegion(gray.get(), reduction, region, whole ? kWholePixels : kMostPixels / 2,
                        reading, both, english);
+        // Blocks that gave no code may be a part of the list cut off from the rest by the
+        // layout: the whole picture is read too.
+        if (!whole && !holdCode(both) && !holdCode(english))
+            readRegion(gray.get(), reduction,
+                       {0, 0, int(pixGetWidth(gray.get())) * reduction,
+                        int(pixGetHeight(gray.get())) * reduction, 0, 0},
+                       kWholePixels, reading, both, english);
         reading.passes.push_back(std::move(both));
         reading.passes.push_back(std::move(english));
         if (turns_ != 0)
