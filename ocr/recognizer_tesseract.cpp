@@ -613,14 +613,10 @@ public:
             api->SetVariable("debug_file", "/dev/null");
         }
         // The orientation model is a help, not a need: without it a picture on its side is
-        // called unclear rather than turned.
+        // called unclear rather than turned. It is loaded at the first picture that needs it.
         std::error_code error;
-        if (std::filesystem::exists(folder + "/osd.traineddata", error)) {
-            osd_.SetVariable("debug_file", "/dev/null");
-            hasOsd_ = osd_.Init(folder.c_str(), "osd", tesseract::OEM_TESSERACT_ONLY) == 0;
-            if (hasOsd_)
-                osd_.SetPageSegMode(tesseract::PSM_OSD_ONLY);
-        }
+        hasOsd_ = std::filesystem::exists(folder + "/osd.traineddata", error);
+        folder_ = folder;
         english_.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
         return true;
     }
@@ -664,7 +660,7 @@ private:
         std::vector<Region> regions;
         float layoutScale = 1;
         int clear = layout(gray.get(), reduction, layoutLines, regions, layoutScale);
-        if (regions.empty() && hasOsd_) {
+        if (regions.empty() && openOsd()) {
             // No ingredient block: the picture may stand on its side or on its head.
             if (const int quarter = orientation(gray.get(), layoutScale); quarter != 0) {
                 gray.reset(pixRotateOrth(gray.get(), quarter));
@@ -744,6 +740,20 @@ private:
             clear += int(std::count_if(line.begin(), line.end(),
                                        [](const Word &w) { return w.confidence >= 60; }));
         return clear;
+    }
+
+    // The orientation model, loaded the first time; false when it is not there or would not
+    // load.
+    bool openOsd()
+    {
+        if (hasOsd_ && !osdOpened_) {
+            osdOpened_ = true;
+            osd_.SetVariable("debug_file", "/dev/null");
+            hasOsd_ = osd_.Init(folder_.c_str(), "osd", tesseract::OEM_TESSERACT_ONLY) == 0;
+            if (hasOsd_)
+                osd_.SetPageSegMode(tesseract::PSM_OSD_ONLY);
+        }
+        return hasOsd_;
     }
 
     // The quarter turns (1 to 3, clockwise) that set the picture upright, by the orientation
@@ -978,7 +988,9 @@ private:
     tesseract::TessBaseAPI both_;
     tesseract::TessBaseAPI english_;
     tesseract::TessBaseAPI osd_;
-    bool hasOsd_ = false;
+    bool hasOsd_ = false;    // whether the orientation model is there
+    bool osdOpened_ = false; // whether it was loaded, or tried
+    std::string folder_;
     int turns_ = 0; // quarter turns clockwise the picture read was given
 };
 
