@@ -10,7 +10,6 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <jpeglib.h>
@@ -662,15 +661,15 @@ private:
         int clear = layout(gray.get(), reduction, layoutLines, regions, layoutScale);
         if (regions.empty() && openOsd()) {
             // No ingredient block: the picture may stand on its side or on its head.
+            // Turned, it is taken only where its layout pass reads more clearly.
             if (const int quarter = orientation(gray.get(), layoutScale); quarter != 0) {
-                gray.reset(pixRotateOrth(gray.get(), quarter));
-                if (!gray)
-                    return false;
-                turns_ = quarter;
+                PixPtr upright(pixRotateOrth(gray.get(), quarter));
                 std::vector<Line> lines;
                 std::vector<Region> found;
                 float scale = 1;
-                if (layout(gray.get(), reduction, lines, found, scale) > clear) {
+                if (upright && layout(upright.get(), reduction, lines, found, scale) > clear) {
+                    gray = std::move(upright);
+                    turns_ = quarter;
                     layoutLines = std::move(lines);
                     regions = std::move(found);
                     layoutScale = scale;
