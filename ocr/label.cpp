@@ -118,23 +118,39 @@ std::vector<LabelMention> readPass(const std::vector<Line> &lines)
 Label ReadLabel(const Reading &reading)
 {
     Label label;
+    // Each place where a pass read a code, with every code read there and how many passes
+    // read each: the one most passes read stands, the surer of those read as often.
+    std::vector<std::vector<LabelMention>> places;
     for (const auto &pass : reading.passes) {
         // A pass is compared with those before it, never with itself: a code printed twice on
         // a label is two mentions.
-        const auto before = long(label.mentions.size());
+        const auto before = long(places.size());
         for (LabelMention &mention : readPass(pass)) {
-            const auto end = label.mentions.begin() + before;
-            const auto same =
-                std::find_if(label.mentions.begin(), end, [&](const LabelMention &known) {
-                    return sameplace(known.box, mention.box);
-                });
-            if (same == end)
-                label.mentions.push_back(std::move(mention));
-            else if (same->code == mention.code)
-                ++same->passes;
-            else if (mention.confidence > same->confidence)
-                *same = std::move(mention);
+            const auto end = places.begin() + before;
+            const auto same = std::find_if(places.begin(), end, [&](const auto &place) {
+                return sameplace(place.front().box, mention.box);
+            });
+            if (same == end) {
+                places.push_back({std::move(mention)});
+                continue;
+            }
+            const auto read = std::find_if(same->begin(), same->end(), [&](const auto &known) {
+                return known.code == mention.code;
+            });
+            if (read == same->end())
+                same->push_back(std::move(mention));
+            else
+                ++read->passes;
         }
+    }
+    for (auto &place : places) {
+        auto best = place.begin();
+        for (auto it = place.begin(); it != place.end(); ++it) {
+            if (it->passes > best->passes ||
+                (it->passes == best->passes && it->confidence > best->confidence))
+                best = it;
+        }
+        label.mentions.push_back(std::move(*best));
     }
     // A number the catalogue lacks counts only when both passes read it: a digit misread
     // would give one.
@@ -157,6 +173,9 @@ Label ReadLabel(const Reading &reading)
             clearWords = clear, allWords = all;
     }
     label.unclear = clearWords < kClearWords || double(clearWords) < kClearShare * double(allWords);
+    // No code read and no ingredient list seen: the list may be there, unread.
+    if (!reading.ingredientsFound && label.mentions.empty())
+        label.unclear = true;
     return label;
 }
 

@@ -12,7 +12,7 @@ namespace korvena::ocr {
 // The most leading bytes PictureKind looks at.
 inline constexpr std::size_t kSniffSize = 18;
 
-// "PNG", "JPEG", "TIFF", "WebP", "BMP" or "GIF" when the bytes open such a file, else "".
+// "PNG", "JPEG", "TIFF", "WebP", "BMP", "GIF" or "HEIC" when the bytes open such a file, else "".
 std::string_view PictureKind(std::span<const unsigned char> head);
 
 // Whether bytes too few to tell (fewer than kSniffSize) open like a picture, so that more of

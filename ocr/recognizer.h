@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 //
-// A picture in, lines of words with their boxes and confidences out. Tesseract reads it twice:
-// once for Russian and English with its own page layout on the picture as it came, once for
-// English as one block on the picture turned straight; each pass finds codes the other misses.
-// Both models stay loaded for the recogniser's life; one recogniser serves one thread.
+// A picture in, lines of words with their boxes and confidences out. A layout pass reads the
+// whole picture, small and turned straight, with Tesseract's own page layout, for Russian and
+// English; its blocks that hold an ingredient heading or codes are then cut from the picture,
+// each scaled to its own text, turned straight, its light evened, and read as one block twice:
+// for Russian and English, and for English alone. Where no such block is found the whole
+// picture is read so. Each pass finds codes the others miss. The models stay loaded for the
+// recogniser's life; one recogniser serves one thread.
 //
 // Tesseract lives in a module of its own (korvena-tesseract.so, in libexec/korvena),
 // loaded at the first picture: a run that reads only texts loads none of its libraries. A build
@@ -42,6 +45,9 @@ struct Reading
     int width = 0;
     int height = 0;
     float textHeight = 0; // the usual height of a character, in pixels; 0 when none was seen
+    // Whether a block that looks like an ingredient list was found: without one, a reading
+    // that found no code is no proof that the label holds none.
+    bool ingredientsFound = true;
 };
 
 enum class OpenError

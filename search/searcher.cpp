@@ -2,6 +2,7 @@
 #include "search/searcher.h"
 
 #include "ocr/recognizer.h"
+#include "scan/names.h"
 #include "scan/scanner.h"
 #include "scan/utf8.h"
 #include "search/input.h"
@@ -717,6 +718,10 @@ Searcher::~Searcher() = default;
 
 void Searcher::run()
 {
+    // The index of the additives' names is built at its first use, by many small allocations:
+    // on this thread they come from the program's own heap, where a worker's first ones would
+    // need a heap of the worker's own, which a tight limit on memory may refuse.
+    scan::NameCount();
     run_->run();
 }
 

@@ -2,6 +2,7 @@
 // Label pictures rendered here with ImageMagick and Debian's fonts, from easy to hard, read by
 // Tesseract: each must give exactly the codes it prints, no more.
 #include "ocr/label.h"
+#include "ocr/picture.h"
 #include "ocr/recognizer.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -28,6 +30,7 @@ struct PictureCase
     std::vector<std::string> codes; // in any order
     bool unclear = false;
     int orientation = 0; // an EXIF orientation written into the JPEG file, 0 for none
+    bool block = false;  // whether the ingredient list must be found as a block of its own
 };
 
 void PrintTo(const PictureCase &c, std::ostream *out)
@@ -133,12 +136,165 @@ TEST_P(LabelPictures, giveTheCodesTheyPrint)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(found, expected);
     EXPECT_EQ(label.unclear, c.unclear);
+    if (c.block) {
+        EXPECT_TRUE(reading.ingredientsFound) << "the list was read only with the whole picture";
+    }
     for (const LabelMention &mention : label.mentions) {
         EXPECT_TRUE(mention.box.x >= 0 && mention.box.y >= 0 && mention.box.width > 0 &&
                     mention.box.height > 0 && mention.box.x + mention.box.width <= reading.width &&
                     mention.box.y + mention.box.height <= reading.height)
             << mention.text << " outside the picture";
     }
+}
+
+std::vector<unsigned char> fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> codesOf(const Reading &reading)
+{
+    std::vector<std::string> found;
+    for (const LabelMention &mention : ReadLabel(reading).mentions)
+        found.push_back(mention.code.text());
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+// A picture of five lines, a code on the first and one on the last.
+const PictureCase kFiveLines = {"five_lines",
+                                {"Состав: вода, регулятор (E330),", "сахар, соль, мука, масло,",
+                                 "крахмал, молоко, дрожжи,", "какао, сыворотка, солод,",
+                                 "консервант (E211)."},
+                                "DejaVu-Sans",
+                                30,
+                                {"-background", "white", "-fill", "black"},
+                                {"-quality", "90"},
+                                "jpg",
+                                {"211", "330"}};
+
+TEST_F(LabelPictures, aJpegCutShortIsReadAsFarAsItGoesAndQuietly)
+{
+    ASSERT_TRUE(recognizer_);
+    const std::string path = render(kFiveLines);
+    ASSERT_FALSE(path.empty());
+    std::vector<unsigned char> bytes = fileBytes(path);
+    std::filesystem::remove(path);
+    Reading whole;
+    ASSERT_TRUE(recognizer_->read(bytes, whole));
+    EXPECT_EQ(codesOf(whole), (std::vector<std::string>{"211", "330"}));
+    // Its first lines, then nothing: the file ends in the middle of the picture.
+    bytes.resize(bytes.size() * 45 / 100);
+    Reading cut;
+    testing::internal::CaptureStderr();
+    const bool read = recognizer_->read(bytes, cut);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(codesOf(cut), std::vector<std::string>{"330"});
+}
+
+// The most memory the process has held, in bytes.
+long peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// The bytes of a PNG file whose header claims a picture of `side` by `side` grey pixels, its
+// data that of a few rows.
+std::vector<unsigned char> pngClaiming(unsigned side)
+{
+    const auto u32 = [](std::vector<unsigned char> &out, unsigned v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<unsigned char>(v >> shift));
+    };
+    const auto crc = [](const unsigned char *p, std::size_t n) {
+        unsigned c = 0xffffffffu;
+        for (std::size_t k = 0; k < n; ++k) {
+            c ^= p[k];
+            for (int bit = 0; bit < 8; ++bit)
+                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xffffffffu;
+    };
+    std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto chunk = [&](const char *type, const std::vector<unsigned char> &data) {
+        u32(out, unsigned(data.size()));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data.begin(), data.end());
+        u32(out, crc(&out[start], out.size() - start));
+    };
+    std::vector<unsigned char> header;
+    u32(header, side);
+    u32(header, side);
+    header.insert(header.end(), {8, 0, 0, 0, 0}); // 8-bit grey, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", {0x78, 0x9c, 0x03, 0, 0, 0, 0, 1}); // deflate's empty stream, cut short
+    chunk("IEND", {});
+    return out;
+}
+
+TEST_F(LabelPictures, aPictureClaimingBillionsOfPixelsIsRefusedBeforeDecoding)
+{
+    ASSERT_TRUE(recognizer_);
+    const long before = peakMemory();
+    Reading reading;
+    EXPECT_FALSE(recognizer_->read(pngClaiming(46000), reading));
+    EXPECT_LT(peakMemory() - before, 512L << 20) << "the claimed picture was allocated";
+}
+
+TEST_F(LabelPictures, aJpegClaimingAHugePictureIsDecodedSmallAndBoxedInItsOwnPixels)
+{
+    ASSERT_TRUE(recognizer_);
+    const std::string path = render(kFiveLines);
+    ASSERT_FALSE(path.empty());
+    std::vector<unsigned char> bytes = fileBytes(path);
+    std::filesystem::remove(path);
+    // The frame header's height and width, made 23000 by 23000: decoded at 1/8.
+    for (std::size_t k = 2; k + 9 < bytes.size(); ++k) {
+        if (bytes[k] == 0xff && (bytes[k + 1] == 0xc0 || bytes[k + 1] == 0xc2)) {
+            for (const std::size_t at : {k + 5, k + 7})
+                bytes[at] = 23000 >> 8, bytes[at + 1] = 23000 & 0xff;
+            break;
+        }
+    }
+    const long before = peakMemory();
+    Reading reading;
+    testing::internal::CaptureStderr();
+    const bool read = recognizer_->read(bytes, reading);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_LT(peakMemory() - before, 512L << 20) << "decoded at more than 1/8";
+    if (read) {
+        EXPECT_EQ(reading.width, 23000);
+        EXPECT_EQ(reading.height, 23000);
+    }
+}
+
+TEST_F(LabelPictures, aHeicNamedJpgIsReadAsHeic)
+{
+    ASSERT_TRUE(recognizer_);
+    if (std::system("command -v heif-enc >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "heif-enc is not installed (packaging/install-deps --tests)";
+    PictureCase c = kFiveLines;
+    c.name = "heic_source";
+    c.format = "png";
+    const std::string png = render(c);
+    ASSERT_FALSE(png.empty());
+    const std::string heic = testing::TempDir() + "korvena-label-heic.jpg";
+    const std::string command =
+        "heif-enc -q 90 " + shellQuoted(png) + " -o " + shellQuoted(heic) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::filesystem::remove(png);
+    const std::vector<unsigned char> bytes = fileBytes(heic);
+    std::filesystem::remove(heic);
+    EXPECT_EQ(PictureKind(std::span(bytes).first(std::min(bytes.size(), kSniffSize))), "HEIC");
+    Reading reading;
+    ASSERT_TRUE(recognizer_->read(bytes, reading));
+    EXPECT_EQ(codesOf(reading), (std::vector<std::string>{"211", "330"}));
 }
 
 using Options = std::vector<const char *>;
@@ -218,6 +374,52 @@ INSTANTIATE_TEST_SUITE_P(
                     {"330", "202"},
                     false,
                     8},
+        // A package photographed whole: the list on a panel among a brand, a nutrition line
+        // and the ground, the list's heading what tells it.
+        PictureCase{
+            "scene_with_block",
+            {"Состав: сахар, вода, регулятор", "кислотности (E330, Е331),",
+             "консервант Е-211, краситель", "(E129), соль."},
+            "DejaVu-Sans",
+            26,
+            kWhite,
+            {"-background", "#2a5d3a",    "-gravity",     "center",
+             "-extent",     "1800x1300",  "-fill",        "#f0e68c",
+             "-pointsize",  "110",        "-gravity",     "north",
+             "-annotate",   "+0+60",      "GOLDEN FIELD", "-fill",
+             "white",       "-pointsize", "24",           "-gravity",
+             "southwest",   "-annotate",  "+60+90",       "Пищевая ценность на 100 г: белки 6,2 г",
+             "-rotate",     "3",          "-quality",     "80"},
+            "jpg",
+            {"330", "331", "211", "129"},
+            false,
+            0,
+            true},
+        // Photos turned with no EXIF orientation to say so: the orientation model finds it.
+        PictureCase{"turned_right_unsaid",
+                    {"Ingredients: water, acid (E330),", "preservative (E 202), salt."},
+                    "DejaVu-Sans",
+                    28,
+                    kWhite,
+                    {"-rotate", "90", "-quality", "90"},
+                    "jpg",
+                    {"330", "202"}},
+        PictureCase{"upside_down_unsaid",
+                    {"Состав: вода, лимонная кислота", "(Е330), консервант (Е202)."},
+                    "DejaVu-Sans",
+                    28,
+                    kWhite,
+                    {"-rotate", "180"},
+                    "png",
+                    {"330", "202"}},
+        PictureCase{"turned_left_unsaid",
+                    {"Ingredients: milk, stabiliser", "(E412), colour (E102)."},
+                    "Liberation-Serif",
+                    34,
+                    kWhite,
+                    {"-rotate", "270", "-quality", "90"},
+                    "jpg",
+                    {"412", "102"}},
         // A label without additives, weights and all, and a picture that shows no text.
         PictureCase{"no_additives",
                     {"Печенье сахарное. Состав: мука,", "сахар, масло, соль. ℮ 500 г."},

@@ -82,6 +82,19 @@ TEST(PictureKind, isToldByTheFirstBytes)
         {"GIF89a\x01\0"s, "GIF"},
         {"RIFF\x24\0\0\0WEBPVP8 "s, "WebP"},
         {"BM\x36\0\x0c\0\0\0\0\0\x36\0\0\0\x28\0\0\0"s, "BMP"},
+        // HEIF as phones write it, whatever the file's name; other ISO media files are not.
+        {"\0\0\0\x18"
+         "ftypheic\0\0\0\0"s,
+         "HEIC"},
+        {"\0\0\0\x1c"
+         "ftypmif1\0\0\0\0"s,
+         "HEIC"},
+        {"\0\0\0\x18"
+         "ftypisom\0\0\0\0"s,
+         ""},
+        {"\0\0\0\x18"
+         "ftyphei"s,
+         ""},
         {"RIFF\x24\0\0\0WAVEfmt "s, ""},
         {"RIFX\x24\0\0\0WEBPVP8 "s, ""},
         {"BMW E330, E211 and more text"s, ""},
@@ -146,6 +159,28 @@ TEST(ReadLabel, takesTheSurerOfTwoReadingsOfOnePlace)
         Reading reading;
         reading.passes = {{line(10, {{"(E530)", 80}})}, {line(11, {{"(E330)", second}})}};
         EXPECT_EQ(codes(ReadLabel(reading)), Codes{second > 80 ? "330" : "530"}) << second;
+    }
+}
+
+TEST(ReadLabel, takesWhatMostPassesReadInOnePlace)
+{
+    struct Case
+    {
+        std::vector<std::pair<const char *, float>> reads; // one a pass, in one place
+        Codes codes;
+    };
+    const std::vector<Case> cases = {
+        // A surer misreading between two that agree, and before them.
+        {{{"(E330)", 70}, {"(E380)", 95}, {"(E330)", 70}}, {"330"}},
+        {{{"(E380)", 95}, {"(E330)", 70}, {"(E330)", 70}}, {"330"}},
+        // Three readings, none agreeing: the surest.
+        {{{"(E330)", 70}, {"(E380)", 95}, {"(E336)", 80}}, {"380"}},
+    };
+    for (const Case &c : cases) {
+        Reading reading;
+        for (const auto &[text, confidence] : c.reads)
+            reading.passes.push_back({line(10, {{text, confidence}})});
+        EXPECT_EQ(codes(ReadLabel(reading)), c.codes) << c.reads[0].first << c.reads[1].first;
     }
 }
 
@@ -217,6 +252,32 @@ TEST(ReadLabel, isUnclearWhenLittleWasReadClearly)
         const Label label = ReadLabel(reading);
         EXPECT_EQ(label.unclear, c.unclear) << c.lines.size();
         EXPECT_EQ(codes(label), c.codes) << c.lines.size();
+    }
+}
+
+TEST(ReadLabel, isUnclearWithoutCodesWhereNoIngredientListWasSeen)
+{
+    struct Case
+    {
+        bool ingredientsFound;
+        std::vector<Line> lines;
+        bool unclear;
+    };
+    const Line words = line(10, {{"Sugar,", 90}, {"salt,", 88}, {"water.", 91}});
+    const Line withCode = line(10, {{"Sugar,", 90}, {"salt,", 88}, {"E330.", 91}});
+    const std::vector<Case> cases = {
+        {true, {words}, false},
+        {false, {words}, true},
+        // A code read is read, list or no list.
+        {false, {withCode}, false},
+        {true, {withCode}, false},
+    };
+    for (const Case &c : cases) {
+        Reading reading;
+        reading.passes = {c.lines, c.lines};
+        reading.ingredientsFound = c.ingredientsFound;
+        EXPECT_EQ(ReadLabel(reading).unclear, c.unclear)
+            << c.ingredientsFound << " " << c.lines[0][2].text;
     }
 }
 

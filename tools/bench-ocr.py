@@ -1,22 +1,30 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Label pictures read three ways, by difficulty: korvena-cli scan PICTURE; plain Tesseract
-piped into korvena-cli scan; and the best command-line recipe (ImageMagick deskew and x2 scale
-read as English in one block, a Russian and English pass on the picture as it came, the union
-repaired with sed and scanned).
+"""Label pictures read three ways, by class: korvena-cli scan PICTURE; plain Tesseract
+(`tesseract --psm 3`, Russian and English) piped into korvena-cli scan; and the best
+command-line recipe (ImageMagick deskew and x2 scale read as English in one block, a Russian
+and English pass on the picture as it came, the union repaired with sed and scanned).
 
-  bench-ocr.py BUILD-FOLDER [--count N] [--seed S] [--jobs J] [--set FOLDER]
+  bench-ocr.py BUILD-FOLDER [--count N] [--seed S] [--jobs J] [--classes LIST] [--set FOLDER]
+               [--only METHOD] [--renders]
 
-For each: recall (codes found of those printed), precision (codes found that were printed),
-wall and CPU seconds per picture with one thread (OMP_THREAD_LIMIT=1; each picture in a
-process of its own, models loaded every time), and the largest peak RSS. Pictures come from
-tools/render-labels.py, N per difficulty (default 20). J pictures run at once (default 4).
+Pictures come from tools/render-photos.py (label crops easy to very hard and whole package
+scenes at 12 and 1.5 megapixels, as phones take them), N a class (default 10), made from the
+seed at each run; with --renders, from the older tools/render-labels.py instead.
+
+For each class and method: recall (codes found of those printed), precision (codes found that
+were printed), the median wall and CPU seconds a picture with one thread (OMP_THREAD_LIMIT=1;
+each picture in a process of its own, models loaded every time), the largest peak RSS, and for
+korvena-cli the pictures called too unclear (exit 3) and those that hold codes but were
+answered "no additives" (exit 1). J pictures run at once (default 4): pin the run (taskset) on
+a shared machine and keep J at most the cores given.
 """
 import argparse
 import collections
 import concurrent.futures
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -62,7 +70,7 @@ def methods(cli, work):
     convert = shutil.which("convert-im6.q16") or shutil.which("convert")
 
     def korvena(picture, scratch):
-        return [cli + " scan --format codes " + quote(picture) + " || true"]
+        return [cli + " scan --format codes " + quote(picture) + "; echo @status $?"]
 
     def plain(picture, scratch):
         return ["tesseract " + quote(picture) + " - -l rus+eng --psm 3 | " + cli +
@@ -82,11 +90,14 @@ def methods(cli, work):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
-    parser.add_argument("--count", type=int, default=20)
-    parser.add_argument("--seed", type=int, default=7)
+    parser.add_argument("--count", type=int, default=10)
+    parser.add_argument("--seed", type=int, default=23)
+    parser.add_argument("--classes", help="render-photos.py's classes, comma-separated")
+    parser.add_argument("--renders", action="store_true",
+                        help="the older, tidier renders of render-labels.py")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--set", help="a folder of pictures rendered before, with labels.tsv")
-    parser.add_argument("--only", help="run only this method")
+    parser.add_argument("--only", help="run only these methods (comma-separated)")
     arguments = parser.parse_args()
     cli = os.path.join(os.path.abspath(arguments.build), "cli", "korvena-cli")
     for tool in [cli, shutil.which("tesseract"), "/usr/bin/time"]:
@@ -98,9 +109,14 @@ def main():
         folder = arguments.set
         if not folder:
             folder = os.path.join(work, "labels")
-            subprocess.run([sys.executable, os.path.join(HERE, "render-labels.py"), folder,
-                            "--count", str(arguments.count), "--seed", str(arguments.seed)],
-                           check=True)
+            if arguments.renders:
+                maker = [sys.executable, os.path.join(HERE, "render-labels.py")]
+            else:  # numpy and PIL are Debian's, for Debian's Python
+                maker = ["/usr/bin/python3", os.path.join(HERE, "render-photos.py")]
+                if arguments.classes:
+                    maker += ["--classes", arguments.classes]
+            subprocess.run(maker + [folder, "--count", str(arguments.count),
+                                    "--seed", str(arguments.seed)], check=True)
         pictures = []
         with open(os.path.join(folder, "labels.tsv"), encoding="utf-8") as listing:
             for row in listing:
@@ -109,34 +125,52 @@ def main():
 
         table = methods(cli, work)
         if arguments.only:
-            table = {arguments.only: table[arguments.only]}
-        print("%-16s %-7s %6s %6s %9s %9s %9s %6s" % ("method", "set", "recall", "prec.",
-                                                     "wall s", "CPU s", "RSS MiB", "codes"))
+            table = {name: table[name] for name in arguments.only.split(",")}
+        print("%-16s %-18s %6s %6s %8s %8s %8s %6s %7s %8s" % (
+            "method", "class", "recall", "prec.", "wall s", "CPU s", "RSS MiB", "codes",
+            "unclear", "no-codes"))
+        print("%-16s %-18s %6s %6s %8s %8s" % ("", "", "", "", "median", "median"))
         for name, commands in table.items():
             def one(item):
                 index, (picture, difficulty, expected) = item
                 scratch = os.path.join(work, "scratch%d" % index)
                 os.makedirs(scratch, exist_ok=True)
                 output, wall, cpu, rss = measure(commands(picture, scratch))
-                return difficulty, expected, output.split(), wall, cpu, rss
+                words = output.split()
+                status = None
+                if "@status" in words:
+                    at = words.index("@status")
+                    status = int(words[at + 1])
+                    words = words[:at] + words[at + 2:]
+                return difficulty, expected, words, wall, cpu, rss, status
 
             with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
                 results = list(pool.map(one, enumerate(pictures)))
             totals = collections.OrderedDict()
-            for difficulty, expected, found, wall, cpu, rss in results:
-                for key in (difficulty, "all"):
-                    t = totals.setdefault(key, [0, 0, 0, 0.0, 0.0, 0, 0])
-                    t[0] += len(set(found) & set(expected))
-                    t[1] += len(set(found))
-                    t[2] += len(set(expected))
-                    t[3] += wall
-                    t[4] += cpu
-                    t[5] = max(t[5], rss)
-                    t[6] += 1
-            for key, (right, said, printed, wall, cpu, rss, count) in totals.items():
-                print("%-16s %-7s %5.1f%% %5.1f%% %9.2f %9.2f %9.1f %6d" % (
-                    name, key, 100 * right / max(printed, 1), 100 * right / max(said, 1),
-                    wall / count, cpu / count, rss / 1024, printed))
+            for difficulty, expected, found, wall, cpu, rss, status in results:
+                keys = [difficulty]
+                if difficulty.startswith("crop-") and difficulty != "crop-veryhard":
+                    keys.append("crops e+m+h")
+                if difficulty.startswith("scene-mild"):
+                    keys.append("scenes mild")
+                for key in keys + ["all"]:
+                    t = totals.setdefault(key, dict(right=0, said=0, printed=0, walls=[],
+                                                    cpus=[], rss=0, unclear=0, none=0))
+                    t["right"] += len(set(found) & set(expected))
+                    t["said"] += len(set(found))
+                    t["printed"] += len(set(expected))
+                    t["walls"].append(wall)
+                    t["cpus"].append(cpu)
+                    t["rss"] = max(t["rss"], rss)
+                    t["unclear"] += status == 3
+                    t["none"] += status == 1 and bool(expected)
+            for key, t in totals.items():
+                print("%-16s %-18s %5.1f%% %5.1f%% %8.2f %8.2f %8.1f %6d %7s %8s" % (
+                    name, key, 100 * t["right"] / max(t["printed"], 1),
+                    100 * t["right"] / max(t["said"], 1), statistics.median(t["walls"]),
+                    statistics.median(t["cpus"]), t["rss"] / 1024, t["printed"],
+                    t["unclear"] if name == "korvena-cli" else "-",
+                    t["none"] if name == "korvena-cli" else "-"))
             sys.stdout.flush()
     finally:
         shutil.rmtree(work)
