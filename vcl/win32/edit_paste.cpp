@@ -78,6 +78,8 @@ void paste(HWND edit)
     if (kept.empty() && start == end)
         return;
     const std::wstring wide(kept.begin(), kept.end());
+    // The EDIT would join a paste to the typing just before it in one undo step.
+    SendMessageW(edit, EM_EMPTYUNDOBUFFER, 0, 0);
     SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
@@ -88,6 +90,14 @@ LRESULT CALLBACK editProcedure(HWND window, UINT message, WPARAM w, LPARAM l, UI
     case WM_PASTE:
         guarded([window] { paste(window); });
         return 0;
+    case WM_KEYDOWN:
+        // Shift+Insert: Wine's EDIT pastes it without a WM_PASTE.
+        if (w == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 &&
+            GetKeyState(VK_MENU) >= 0) {
+            guarded([window] { paste(window); });
+            return 0;
+        }
+        break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(window, &editProcedure, id);
         break;
