@@ -257,7 +257,7 @@ void pasteBy(PasteWay way, HWND edit)
 
 // A paste keeps its first line that holds anything, without NUL, as on Qt: in place of the
 // selection, within the limit, and undone as one step. The system's EDIT alone would end the
-// text at its first NUL and keep its breaks.
+// text at its first NUL or line break.
 TEST_F(Layer, APasteKeepsItsFirstLineWithoutNul)
 {
     static_assert(TEdit::kMaxLength == korvena::testing::kFieldLimit);

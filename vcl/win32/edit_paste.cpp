@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// What a paste brings into the field. The system's EDIT takes the clipboard's text up to its
-// first NUL and with all its lines, and a one-line field shows only what stands before the first
-// break: "\r\n102" would come in as nothing visible. So the field takes WM_PASTE itself, by the
+// What a paste brings into the field. A one-line EDIT of the system's ends the clipboard's text
+// at its first NUL and at its first line break, so "1\0" "02" would come in as "1" and
+// "\r\n102" as nothing. So the field takes WM_PASTE (and Shift+Insert) itself, by the
 // rule the Qt back end follows (vcl/paste_text.h): the first line that holds anything, without
 // NUL, cut to the room the limit leaves once the selection is gone, in place of the selection,
 // as one step that the field's undo takes back.
