@@ -178,6 +178,16 @@ private slots:
         }
     }
 
+    // A pasted text's code units come in as they are: a byte-order mark is a character like any.
+    void byteOrderMarkComesInAsItIs()
+    {
+        for (const Way way : {Way::CtrlV, Way::Drop}) {
+            clearEntry();
+            bringIn(way, QStringLiteral("\uFEFF102\n"));
+            QCOMPARE(entry()->text(), QStringLiteral("\uFEFF102"));
+        }
+    }
+
     void readOnlyFieldTakesNothing()
     {
         for (const Way way : {Way::CtrlV, Way::ShiftInsert, Way::PasteSlot, Way::Drop}) {

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The form layer on Win32 inside one process, on a small form of its own: the window bound to
-// its form from its creation, a failure while it is created, a change of density, and the
-// field's limit. Run under Wine on a private X server (run.sh, table "layer").
+// its form from its creation, a failure while it is created, a change of density, the field's
+// limit, and what a paste brings into the field. Run under Wine on a private X server (run.sh,
+// table "layer").
 #include "form_api.h"
+#include "paste_cases.h"
 #include "vcl/vcl.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -211,6 +214,106 @@ TEST_F(Layer, TheFieldHoldsItsLimitPastedOrTyped)
         EXPECT_EQ(text.substr(0, std::min(row.pasted, row.kept)),
                   std::string(std::min(row.pasted, row.kept), '1'));
     }
+}
+
+std::wstring fieldText(HWND edit)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+enum class PasteWay
+{
+    Message, // WM_PASTE, as the context menu's Paste sends it
+    CtrlV,
+    ShiftInsert
+};
+
+void pasteBy(PasteWay way, HWND edit)
+{
+    switch (way) {
+    case PasteWay::Message:
+        SendMessageW(edit, WM_PASTE, 0, 0);
+        break;
+    case PasteWay::CtrlV:
+        SendMessageW(edit, WM_CHAR, 0x16, 0);
+        break;
+    case PasteWay::ShiftInsert: {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        BYTE held[256];
+        std::copy(std::begin(keys), std::end(keys), std::begin(held));
+        held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
+        SetKeyboardState(held);
+        SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 1);
+        SendMessageW(edit, WM_KEYUP, VK_INSERT, 0xC0000001);
+        SetKeyboardState(keys);
+        break;
+    }
+    }
+}
+
+// A paste keeps its first line that holds anything, without NUL, as on Qt: in place of the
+// selection, within the limit, and undone as one step. The system's EDIT alone would end the
+// text at its first NUL or line break.
+TEST_F(Layer, APasteKeepsItsFirstLineWithoutNul)
+{
+    static_assert(TEdit::kMaxLength == korvena::testing::kFieldLimit);
+    TestForm form(kForm);
+    HWND edit = form.edit();
+    int changes = 0;
+    form.control<TEdit>("Edit1").OnChange = [&changes] { ++changes; };
+    const struct
+    {
+        const char *name;
+        PasteWay way;
+    } ways[] = {{"WM_PASTE", PasteWay::Message},
+                {"Ctrl+V", PasteWay::CtrlV},
+                {"Shift+Insert", PasteWay::ShiftInsert}};
+    for (const auto &way : ways) {
+        for (const auto &row : korvena::testing::pasteCases()) {
+            SCOPED_TRACE(testing::Message() << way.name << ": " << row.name);
+            const std::wstring before(row.before.begin(), row.before.end());
+            const std::wstring after(row.after.begin(), row.after.end());
+            SetWindowTextW(edit, before.c_str());
+            SendMessageW(edit, EM_SETSEL, row.selectionStart,
+                         static_cast<LPARAM>(row.selectionEnd));
+            putOnClipboard(form.Handle(), std::wstring(row.pasted.begin(), row.pasted.end()));
+            changes = 0;
+            pasteBy(way.way, edit);
+            EXPECT_TRUE(fieldText(edit) == after) << Narrow(fieldText(edit)).substr(0, 80);
+            EXPECT_EQ(changes > 0, after != before);
+            // The caret stands after what came in.
+            DWORD start = 0;
+            DWORD end = 0;
+            SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                         reinterpret_cast<LPARAM>(&end));
+            const std::size_t staying = before.size() - (row.selectionEnd - row.selectionStart);
+            if (after != before) {
+                EXPECT_EQ(end, row.selectionStart + after.size() - staying);
+            }
+            SendMessageW(edit, WM_UNDO, 0, 0);
+            EXPECT_TRUE(fieldText(edit) == before)
+                << "after undo: " << Narrow(fieldText(edit)).substr(0, 80);
+        }
+    }
+}
+
+// The paste is undone by itself, not together with what was typed before it.
+TEST_F(Layer, APasteIsUndoneByItself)
+{
+    TestForm form(kForm);
+    HWND edit = form.edit();
+    SetWindowTextW(edit, L"");
+    for (const wchar_t typed : {L'1', L'9'})
+        SendMessageW(edit, WM_CHAR, typed, 0);
+    putOnClipboard(form.Handle(), L"02\r\n");
+    SendMessageW(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(fieldText(edit), L"1902");
+    SendMessageW(edit, WM_UNDO, 0, 0);
+    EXPECT_EQ(fieldText(edit), L"19");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // How text comes into a TEdit from outside: the clipboard (keys, the context menu, the paste
-// slot), the X11 selection (the middle button) and drops. A text with line breaks is cut to
-// its first line, and NUL characters are left out; otherwise each comes in as in Qt's own edit.
+// slot), the X11 selection (the middle button) and drops. Each keeps its first line that holds
+// anything, without NUL, by the rule the Win32 back end follows too (vcl/paste_text.h);
+// otherwise each comes in as in Qt's own edit.
+#include "vcl/paste_text.h"
 #include "vcl/qt/controls.h"
 
 #include <QClipboard>
@@ -10,54 +12,28 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace vcl {
 namespace {
 
-// Every character after which a line must end (LF, VT, FF, CR, NEL, LS, PS).
-bool isLineBreak(QChar character)
+std::u16string_view utf16(const QString &text)
 {
-    switch (character.unicode()) {
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
+    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
-bool hasLineBreak(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), isLineBreak);
-}
-
-// The first line that holds anything: breaks before it (a selection begun at the end of the
-// line above) are passed over, and everything from the break after it is left out.
-QString firstLine(const QString &text)
-{
-    const auto begin = std::find_if_not(text.cbegin(), text.cend(), isLineBreak);
-    const auto end = std::find_if(begin, text.cend(), isLineBreak);
-    return text.sliced(begin - text.cbegin(), end - begin);
-}
-
-// What a one-line edit takes of a text from outside: its first line, without NUL. A NUL shows
-// as nothing at all, so "\0" "102" would look like a code and silently be none.
 bool needsCleaning(const QString &text)
 {
-    return hasLineBreak(text) || text.contains(QChar(u'\0'));
+    return pasteNeedsCleaning(utf16(text));
 }
 
+// Taken as the code units they are: QString::fromUtf16 would drop a byte-order mark.
 QString cleaned(const QString &text)
 {
-    QString kept = hasLineBreak(text) ? firstLine(text) : text;
-    kept.remove(QChar(u'\0'));
-    return kept;
+    const std::u16string kept = pastedLine(utf16(text));
+    return QString(reinterpret_cast<const QChar *>(kept.data()),
+                   static_cast<qsizetype>(kept.size()));
 }
 
 // Ends the edit's current undo step, so that what follows is undone by itself. Qt's edit ends

@@ -267,8 +267,10 @@ void TForm::createControl(TControl &control, DWORD id)
                                       detail::instance(), nullptr);
     if (!control.handle_)
         throw Exception(std::string("The control ") + item.name + " could not be created");
-    if (item.kind == design::Kind::Edit)
+    if (item.kind == design::Kind::Edit) {
         SendMessageW(control.handle_, EM_SETLIMITTEXT, TEdit::kMaxLength, 0);
+        detail::pasteByTheRule(control.handle_);
+    }
 }
 
 // A list line cut at the list's edge shows whole as the tooltip of the line under the pointer.

@@ -36,6 +36,10 @@ void adjustFrame(RECT &frame, DWORD style, bool menu, DWORD extended, UINT dpi);
 
 std::wstring windowText(HWND window);
 
+// Has a one-line EDIT take what is pasted into it as the Qt back end's field does: its first
+// line that holds anything, without NUL (edit_paste.cpp).
+void pasteByTheRule(HWND edit);
+
 // The window procedure of a class of the layer's own: the object a window stands for is stored
 // from the pointer CreateWindowExW passes on, at WM_NCCREATE, the first message that can carry
 // it; from then on the object gets every message and knows its window (Handle), until
