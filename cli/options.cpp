@@ -410,7 +410,7 @@ std::string HelpText(Command command)
                   "  -j, --jobs N          read N files at once (default: one per core)\n"
                   "  -h, --help            this help\n"
                   "\n"
-                  "A FILE may be a photo of a label (PNG, JPEG, TIFF, WebP, BMP or GIF).\n"
+                  "A FILE may be a photo of a label (PNG, JPEG, HEIC, TIFF, WebP, BMP or GIF).\n"
                   "\n"
                   "Exit status: 0 an additive mentioned, 1 none, 2 a file unreadable or a\n"
                   "usage error, 3 a picture too unclear to read (with -q, a mention found\n"

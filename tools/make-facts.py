@@ -10,7 +10,7 @@ the taxonomy's entry whose own id is that code (en:E330 for 330, en:E160d for 16
 taxonomy has no entry for keeps its row with every field empty. The same input always gives the
 same bytes. The coverage goes to standard output.
 
-How the taxonomy is read (see data/README.md for the file's format):
+How the taxonomy is read (see data/upstream/README.md for the file's format):
 - entries are matched by their id, never by their `e_number` property (the entry en:Exxx
   carries e_number 999);
 - EFSA dates come as 2010-09-06 and 2010/07/26; both are written as 2010-09-06;
