@@ -26,6 +26,7 @@ int main(int argc, char **argv)
         text.insert(text.end(), block.data(), block.data() + got);
     std::fclose(stream);
     korvena::scan::NameMentions names;
+    names.countFilters();
     korvena::scan::NameMentions warm; // builds the index before the clock starts
     warm.find(text.data(), 0, 0, std::min<std::size_t>(text.size(), 1), true,
               [](std::size_t) { return korvena::scan::ScanPosition{}; });
