@@ -624,6 +624,10 @@ std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, s
             // The whole word's length, for the second filter.
             lengths_[bit] = static_cast<std::uint8_t>(std::min<std::size_t>(wordLength, 255));
         }
+        if (counting_) {
+            counts_.starts += static_cast<std::uint64_t>(std::popcount(starts_[word]));
+            counts_.passed += static_cast<std::uint64_t>(std::popcount(passing));
+        }
         for (std::uint64_t bits = passing; bits; bits &= bits - 1) {
             const std::size_t at =
                 from + 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
@@ -633,6 +637,7 @@ std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, s
             if (wordLength <= kWordBytes && at + wordLength < stop &&
                 !mayGoOn(names, bytes, at, wordLength, stop, end))
                 continue;
+            counts_.walked += counting_;
             const NameFound found = FindNameAt(bytes, at, stop, !end);
             if (found.verdict == NameFound::Verdict::NeedMore) {
                 done_ = base + at;

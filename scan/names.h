@@ -95,6 +95,17 @@ public:
                      std::size_t stop, bool end, const Position &position);
     // Hands on the names that start before offset `limit` of the text and whose next bytes are
     // known as far as a number beside them would stand: all of them, with `all`.
+    // How many word starts the names were looked for at, how many the filter of the first bytes
+    // let through and how many were walked in the trie, counted once countFilters() is called:
+    // for the benchmarks.
+    struct Counts
+    {
+        std::uint64_t starts = 0;
+        std::uint64_t passed = 0;
+        std::uint64_t walked = 0;
+    };
+    void countFilters() { counting_ = true; }
+    const Counts &counts() const { return counts_; }
     void flush(const unsigned char *bytes, std::uint64_t base, std::uint64_t limit, bool all,
                const MentionScanner::Handler &handler);
     // A mention of a number at [prefix, after) of the text, about to be handed on: the names
@@ -118,8 +129,10 @@ private:
     std::vector<std::uint64_t> starts_;
     std::vector<std::uint64_t> words_;
     std::uint8_t lengths_[64] = {}; // of the words starting in the 64 bytes looked at
-    std::uint64_t done_ = 0;        // the offset up to which the text's names are found
-    std::uint64_t numberEnd_ = 0;   // of the last number handed on
+    Counts counts_;
+    bool counting_ = false;
+    std::uint64_t done_ = 0;      // the offset up to which the text's names are found
+    std::uint64_t numberEnd_ = 0; // of the last number handed on
     const AdditiveRecord *numberRecord_ = nullptr;
 };
 
