@@ -8,12 +8,13 @@
 // on with past a stop (f, m, s, t: "C.I. Food Red 1", "calcium phosphate, tribasic", "sodium
 // silicates (i), sodium silicate (ii)", "L-glutamic acid, monosodium salt"; e too, "(E,E)"). It
 // starts right after a line feed whose line ends in a stop ('.', ',', ';', '!' or '?', a CR
-// before the line feed skipped), or at the space of ", " before that letter. Across a stop:
-// - no mention of a number reaches (one that runs over a line break holds only blanks and
-//   dashes after it, then its digits), and the rules, looking back from a candidate after the
-//   point, stop at the letter, or at the stop, as they stop at the start of a text: nothing
-//   they read forward goes past a stop (they read blanks, dashes, line breaks, digits, letters,
-//   "(" and a "." before a letter or digit, which the letter is not);
+// before the line feed skipped), or at the space of ", " before that letter. Across such a point:
+// - no mention of a number reaches: one that runs over a line break holds only blanks and
+//   dashes after it, then its digits, and none holds a stop. What the rules read forward from a
+//   candidate before the point ends at the stop (past a '.' they ask only whether a letter or
+//   digit follows, and the line feed or the space is neither), and what they read back from a
+//   candidate after it (the character before, and past blanks, line breaks and a colon the word
+//   before) stops at the letter, as it stops at the start of a text;
 // - no name reaches: a name's blank holds blanks, dashes and one line break, never a stop, so
 //   a name over the point would hold the stop itself, followed, past its blank, by the letter;
 //   the names that hold a '.' or ',' go on past it with a digit or one of the letters above;
@@ -90,8 +91,8 @@ constexpr bool IsSplitPoint(std::span<const unsigned char> bytes, std::size_t at
 std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t from);
 
 // The same points in UTF-16 (the same characters on either side), on whole code units of
-// `bigEndian` order: `from` and the point are offsets of units in bytes; the rules read as many
-// units either side of a point as IsSplitPoint reads bytes.
+// `bigEndian` order: `from` and the point are offsets of units in bytes; a point's rule reads
+// the units of the characters IsSplitPoint reads.
 std::size_t FindSplitPoint16(std::span<const unsigned char> bytes, std::size_t from,
                              bool bigEndian);
 
