@@ -45,16 +45,25 @@ char16_t unitAt(std::span<const unsigned char> bytes, std::size_t at, bool bigEn
                      : static_cast<char16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-bool isSplitPoint16(char16_t before, char16_t c)
+// Whether bytes[at] may start a piece of UTF-16, as IsSplitPoint tells of UTF-8: the units at
+// at - 6 to at + 3 are read where the bytes hold them.
+bool isSplitPoint16(std::span<const unsigned char> bytes, std::size_t at, bool bigEndian)
 {
+    if (at < 4 || at + 2 > bytes.size())
+        return false;
+    const char16_t before = unitAt(bytes, at - 2, bigEndian);
     if (before == u',')
-        return c == u' ';
+        return unitAt(bytes, at, bigEndian) == u' ' && at + 4 <= bytes.size() &&
+               StartsPiece(unitAt(bytes, at + 2, bigEndian));
     if (before != u'\n')
         return false;
-    const char16_t folded = c | 0x20;
-    if (folded >= u'a' && folded <= u'z')
-        return folded != u'e' && folded != u'i';
-    return c >= u'\u0410' && c <= u'\u044F' && c != u'\u0415' && c != u'\u0435';
+    std::size_t stop = at - 4;
+    if (unitAt(bytes, stop, bigEndian) == u'\r') {
+        if (stop < 2)
+            return false;
+        stop -= 2;
+    }
+    return IsSplitStop(unitAt(bytes, stop, bigEndian)) && StartsPiece(unitAt(bytes, at, bigEndian));
 }
 
 // How many of the eight bytes in `word` are `byte`, without a branch: a byte of the xor is
@@ -122,7 +131,7 @@ std::size_t CountLineEnds(std::span<const unsigned char> bytes, bool crBefore)
 std::size_t FindSplitPoint16(std::span<const unsigned char> bytes, std::size_t from, bool bigEndian)
 {
     for (std::size_t at = from > 2 ? from : 2; at + 2 <= bytes.size(); at += 2) {
-        if (isSplitPoint16(unitAt(bytes, at - 2, bigEndian), unitAt(bytes, at, bigEndian)))
+        if (isSplitPoint16(bytes, at, bigEndian))
             return at;
     }
     return bytes.size();

@@ -4,14 +4,24 @@
 // still give the mentions of the whole, and how the lines and columns of a piece follow on
 // from those before it.
 //
-// A piece may start right after a line feed, before a letter that starts no mention: no
-// mention reaches across (one that runs over a line break holds only blanks and dashes after
-// it, then its digits), and the rules, looking back from a candidate after it, stop at that
-// letter before they reach the line before. Or it may start at the space of ", ": no mention
-// holds a comma, nothing the rules read forward goes past one (they read blanks, dashes, line
-// breaks, digits, letters, "(" and "."), and what they read back from a candidate after it
-// (the character before, and after blanks the word before) stops at the comma too, as it stops
-// at the start of a text.
+// A piece starts with a letter that starts no mention (E, I, Cyrillic Е) and that no name goes
+// on with past a stop (f, m, s, t: "C.I. Food Red 1", "calcium phosphate, tribasic", "sodium
+// silicates (i), sodium silicate (ii)", "L-glutamic acid, monosodium salt"; e too, "(E,E)"). It
+// starts right after a line feed whose line ends in a stop ('.', ',', ';', '!' or '?', a CR
+// before the line feed skipped), or at the space of ", " before that letter. Across such a point:
+// - no mention of a number reaches: one that runs over a line break holds only blanks and
+//   dashes after it, then its digits, and none holds a stop. What the rules read forward from a
+//   candidate before the point ends at the stop (past a '.' they ask only whether a letter or
+//   digit follows, and the line feed or the space is neither), and what they read back from a
+//   candidate after it (the character before, and past blanks, line breaks and a colon the word
+//   before) stops at the letter, as it stops at the start of a text;
+// - no name reaches: a name's blank holds blanks, dashes and one line break, never a stop, so
+//   a name over the point would hold the stop itself, followed, past its blank, by the letter;
+//   the names that hold a '.' or ',' go on past it with a digit or one of the letters above;
+// - no name and number beside it make one mention: what stands between them holds blanks,
+//   dashes, line breaks, brackets, ':' and '/' only, and on this side of the point a number
+//   starts with none of those letters.
+// The bytes of those characters are the same in the 8-bit Cyrillic charsets.
 #pragma once
 
 #include <cstddef>
@@ -20,31 +30,69 @@
 
 namespace korvena::scan {
 
-// Whether bytes[at] may start a piece (at >= 1; bytes holds at least one byte after it).
+// The most bytes before a point its rule reads (the stop, a CR, the line feed) and from the
+// point on (the space of ", " and a letter of two bytes); of UTF-16, the bytes of the units
+// before it (three) and from it on (the space and the letter).
+inline constexpr std::size_t kSplitBehind = 3;
+inline constexpr std::size_t kSplitAhead = 3;
+inline constexpr std::size_t kSplitBehind16 = 6;
+inline constexpr std::size_t kSplitAhead16 = 4;
+
+// A character that ends a line or comes before ", " where a piece may start after it.
+constexpr bool IsSplitStop(char32_t c)
+{
+    return c == U'.' || c == U',' || c == U';' || c == U'!' || c == U'?';
+}
+
+// Whether a piece may start with this character: a letter of A to Z or А to я but those that
+// start a mention or go on a name past a stop.
+constexpr bool StartsPiece(char32_t c)
+{
+    const char32_t folded = c | 0x20;
+    if (folded >= U'a' && folded <= U'z')
+        return folded != U'e' && folded != U'i' && folded != U'f' && folded != U'm' &&
+               folded != U's' && folded != U't';
+    return c >= U'\u0410' && c <= U'\u044F' && c != U'\u0415' && c != U'\u0435';
+}
+
+// The character of the one or two bytes at bytes[at], as far as StartsPiece reads it: an ASCII
+// byte, or a Cyrillic letter of U+0400..U+047F; 0 for any other, or for bytes that end first.
+constexpr char32_t PieceLetterAt(std::span<const unsigned char> bytes, std::size_t at)
+{
+    if (at >= bytes.size())
+        return 0;
+    const unsigned char c = bytes[at];
+    if (c < 0x80)
+        return c;
+    if ((c == 0xD0 || c == 0xD1) && at + 1 < bytes.size() && (bytes[at + 1] & 0xC0) == 0x80)
+        return static_cast<char32_t>(((c & 0x1F) << 6) | (bytes[at + 1] & 0x3F));
+    return 0;
+}
+
+// Whether bytes[at] may start a piece, read from the bytes at hand (at least one after it).
 constexpr bool IsSplitPoint(std::span<const unsigned char> bytes, std::size_t at)
 {
-    if (at == 0 || at + 1 >= bytes.size())
+    if (at < 2 || at + 1 >= bytes.size())
         return false;
-    const unsigned char c = bytes[at];
     if (bytes[at - 1] == ',')
-        return c == ' ';
+        return bytes[at] == ' ' && StartsPiece(PieceLetterAt(bytes, at + 1));
     if (bytes[at - 1] != '\n')
         return false;
-    const unsigned char folded = c | 0x20;
-    if (folded >= 'a' && folded <= 'z')
-        return folded != 'e' && folded != 'i'; // E starts a mention, I starts INS
-    // The Cyrillic letters А to я but Е and е, in UTF-8.
-    const unsigned char next = bytes[at + 1];
-    if (c == 0xD0)
-        return next >= 0x90 && next <= 0xBF && next != 0x95 && next != 0xB5;
-    return c == 0xD1 && next >= 0x80 && next <= 0x8F;
+    std::size_t stop = at - 2;
+    if (bytes[stop] == '\r') {
+        if (stop == 0)
+            return false;
+        --stop;
+    }
+    return IsSplitStop(bytes[stop]) && StartsPiece(PieceLetterAt(bytes, at));
 }
 
 // The first split point at or after `from`, or bytes.size() when there is none.
 std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t from);
 
 // The same points in UTF-16 (the same characters on either side), on whole code units of
-// `bigEndian` order: `from` and the point are offsets of units in bytes.
+// `bigEndian` order: `from` and the point are offsets of units in bytes; a point's rule reads
+// the units of the characters IsSplitPoint reads.
 std::size_t FindSplitPoint16(std::span<const unsigned char> bytes, std::size_t from,
                              bool bigEndian);
 

@@ -336,18 +336,20 @@ void PiecedFile::counted(std::uint64_t piece, const scan::PiecePlace &place)
 }
 
 // The first split point at or after `at` in the file's text, or `until` when none is before
-// it, or the size at the text's end: read a window at a time, each holding the byte before and
-// the byte after the points it asks about.
+// it, or the size at the text's end: read a window at a time, each holding the bytes before and
+// after the points it asks about that their rule reads.
 std::uint64_t PiecedFile::searchFrom(std::uint64_t at, std::uint64_t until, int &error)
 {
     // UTF-16 is cut between its units, after the unit before the point.
     const bool utf16 = units != Units::Bytes;
-    const std::size_t before = utf16 ? 2 : 1;
+    const std::size_t unit = utf16 ? 2 : 1;
+    const std::size_t behind = utf16 ? scan::kSplitBehind16 : scan::kSplitBehind;
+    const std::size_t ahead = utf16 ? scan::kSplitAhead16 : scan::kSplitAhead;
     // A window of a few KiB, twice as long each time it holds no point.
     std::vector<unsigned char> window;
     std::size_t step = kSplitWindow;
-    for (std::uint64_t from = at - before; from + before < until;
-         from += step, step = std::min(2 * step, kLongestSplitWindow)) {
+    for (std::uint64_t from = at - behind; from + behind < until;
+         step = std::min(2 * step, kLongestSplitWindow)) {
         window.resize(step + 2);
         if (cancelled())
             return size;
@@ -358,15 +360,18 @@ std::uint64_t PiecedFile::searchFrom(std::uint64_t at, std::uint64_t until, int 
         }
         searched_ += static_cast<std::uint64_t>(got);
         const std::span<const unsigned char> bytes(window.data(), static_cast<std::size_t>(got));
-        const std::size_t first = from < at ? static_cast<std::size_t>(at - from) : before;
+        const std::size_t first = from < at ? static_cast<std::size_t>(at - from) : behind;
         const std::size_t point =
             utf16 ? scan::FindSplitPoint16(bytes, first, units == Units::Utf16BE)
                   : scan::FindSplitPoint(bytes, first);
-        // A point needs what follows it: one at the window's very end is asked about again.
-        if (point + 2 <= bytes.size())
+        if (point < bytes.size())
             return from + point;
         if (static_cast<std::size_t>(got) < window.size())
             return size;
+        // The last point the window could tell of has all the bytes its rule reads in it; the
+        // next window starts that many bytes before the point after it.
+        const std::size_t lastTold = (window.size() - ahead) / unit * unit;
+        from += lastTold + unit - behind;
     }
     return until;
 }

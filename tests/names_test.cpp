@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Additives written by name in a scanned text: the forms labels print, the words that are no
 // additive, a name beside its own number, and the order and places of names among numbers,
-// whatever pieces the bytes come in.
+// whatever pieces the bytes come in, and whatever pieces a text is cut into at its split points.
+#include "lookup/facts.h"
+#include "scan/charsets.h"
 #include "scan/names.h"
 #include "scan/scanner.h"
+#include "scan/split.h"
 #include "scan/utf8.h"
 
 #include <bit>
@@ -33,15 +36,22 @@ void PrintTo(const Found &found, std::ostream *out)
          << found.column << " \"" << found.text << "\"";
 }
 
-// Every mention of `text`, fed in pieces of `piece` bytes (0: at once).
-std::vector<Found> scanText(std::string_view text, std::size_t piece = 0)
+// Every mention of `text`, fed in pieces of `piece` bytes (0: at once), read in `forced`;
+// their byte columns to `byteColumns` when given.
+std::vector<Found> scanText(std::string_view text, std::size_t piece = 0,
+                            const char *forced = nullptr,
+                            std::vector<std::uint64_t> *byteColumns = nullptr)
 {
     std::vector<Found> found;
-    scan::TextScanner scanner([&](const scan::Mention &m) {
-        found.push_back({m.record ? std::string(m.record->code) : m.code.text(),
-                         m.kind == scan::MentionKind::Name, m.line, m.column,
-                         scan::ToUtf8(m.text)});
-    });
+    scan::TextScanner scanner(
+        [&](const scan::Mention &m) {
+            found.push_back({m.record ? std::string(m.record->code) : m.code.text(),
+                             m.kind == scan::MentionKind::Name, m.line, m.column,
+                             scan::ToUtf8(m.text)});
+            if (byteColumns)
+                byteColumns->push_back(m.byteColumn);
+        },
+        forced ? scan::OpenEncoding(forced) : nullptr, forced ? forced : "");
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t step = piece ? piece : std::max<std::size_t>(text.size(), 1);
     for (std::size_t at = 0; at < text.size(); at += step)
@@ -194,6 +204,231 @@ TEST(NameFinder, HoldsEveryFoldedName)
     EXPECT_EQ(scan::FindNameInText("кислота лимонная"), FindRecord("330"));
     EXPECT_EQ(scan::FindNameInText("Zitronensäure"), FindRecord("330"));
     EXPECT_EQ(scan::FindNameInText("лимонная"), nullptr);
+}
+
+// ---- Pieces cut at split points ---------------------------------------------------------------
+
+// The mentions of a text cut at `cuts`, each piece scanned on its own in `forced` (the first as
+// the bytes choose) and its lines and columns put after those of the pieces before, as the
+// search puts them; their byte columns to `byteColumns`. `unit`: 2 for UTF-16.
+std::vector<Found> scanCut(std::string_view text, const std::vector<std::size_t> &cuts,
+                           const char *forced, std::vector<std::uint64_t> &byteColumns)
+{
+    const bool utf16 = forced != nullptr;
+    const bool bigEndian = utf16 && std::string_view(forced) == "UTF-16BE";
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    std::vector<Found> found;
+    scan::PiecePlace place;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k <= cuts.size(); ++k) {
+        const std::size_t end = k < cuts.size() ? cuts[k] : text.size();
+        std::vector<std::uint64_t> pieceBytes;
+        const std::vector<Found> piece =
+            scanText(text.substr(start, end - start), 0, start > 0 ? forced : nullptr, &pieceBytes);
+        for (std::size_t n = 0; n < piece.size(); ++n) {
+            Found mention = piece[n];
+            if (mention.line == 1) {
+                mention.column += place.columns;
+                pieceBytes[n] += place.byteColumns;
+            }
+            mention.line += place.lines;
+            found.push_back(mention);
+            byteColumns.push_back(pieceBytes[n]);
+        }
+        scan::PiecePlace after;
+        if (utf16) {
+            const std::size_t from = start == 0 ? 2 : start; // past the mark
+            const auto unit = [&](std::size_t at) {
+                return static_cast<char16_t>(bigEndian ? (bytes[at] << 8) | bytes[at + 1]
+                                                       : bytes[at] | (bytes[at + 1] << 8));
+            };
+            after.advance16({bytes + from, end - from}, bigEndian,
+                            start > 0 ? unit(start - 2) : u'\0');
+        } else {
+            after.advance({bytes + start, end - start}, start > 0 && text[start - 1] == '\r');
+        }
+        place = place.then(after);
+        start = end;
+    }
+    return found;
+}
+
+// The split points of a text, of UTF-8 or, after its mark, of UTF-16.
+std::vector<std::size_t> splitPoints(std::string_view text, const char *utf16)
+{
+    const std::span bytes(reinterpret_cast<const unsigned char *>(text.data()), text.size());
+    const bool bigEndian = utf16 && std::string_view(utf16) == "UTF-16BE";
+    const auto next = [&](std::size_t from) {
+        return utf16 ? scan::FindSplitPoint16(bytes, from, bigEndian)
+                     : scan::FindSplitPoint(bytes, from);
+    };
+    std::vector<std::size_t> points;
+    for (std::size_t at = next(utf16 ? 4 : 1); at < text.size(); at = next(at + (utf16 ? 2 : 1)))
+        points.push_back(at);
+    return points;
+}
+
+// The text with the mark of UTF-16 in that order.
+std::string toUtf16(std::string_view text, bool bigEndian)
+{
+    std::u32string points;
+    EXPECT_TRUE(scan::FromUtf8(text, points));
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    const auto put = [&](char32_t unit) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    };
+    for (const char32_t c : points) {
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return bytes;
+}
+
+// Checks that the text (UTF-8), cut at all its split points, at each alone, and in UTF-16 of
+// either order at all of its, gives the mentions of the whole at their places; returns how
+// many pieces the UTF-8 is cut into.
+std::size_t checkPieces(std::string_view text, const std::string &what)
+{
+    std::vector<std::uint64_t> wholeBytes;
+    const std::vector<Found> whole = scanText(text, 0, nullptr, &wholeBytes);
+    const std::vector<std::size_t> points = splitPoints(text, nullptr);
+    std::vector<std::uint64_t> cutBytes;
+    EXPECT_EQ(scanCut(text, points, nullptr, cutBytes), whole) << what;
+    EXPECT_EQ(cutBytes, wholeBytes) << what;
+    for (const std::size_t point : points) {
+        cutBytes.clear();
+        EXPECT_EQ(scanCut(text, {point}, nullptr, cutBytes), whole) << what << " cut at " << point;
+        EXPECT_EQ(cutBytes, wholeBytes) << what << " cut at " << point;
+    }
+    for (const char *order : {"UTF-16LE", "UTF-16BE"}) {
+        const std::string units = toUtf16(text, std::string_view(order) == "UTF-16BE");
+        const std::vector<std::size_t> unitPoints = splitPoints(units, order);
+        EXPECT_EQ(unitPoints.size(), points.size()) << what << " in " << order;
+        cutBytes.clear();
+        EXPECT_EQ(scanCut(units, unitPoints, order, cutBytes), whole) << what << " in " << order;
+        EXPECT_EQ(cutBytes, wholeBytes) << what << " in " << order;
+    }
+    return points.size() + 1;
+}
+
+struct PiecesCase
+{
+    const char *name;
+    const char *text;
+    std::vector<std::string> codes; // in text order; "330#" found by number
+    std::size_t pieces;             // the UTF-8 is cut into
+};
+
+void PrintTo(const PiecesCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class NamesInPieces : public testing::TestWithParam<PiecesCase>
+{};
+
+// A name, or a name and its number, over a line break or a ", ": never cut apart, so found
+// once, as the whole text has it; the cuts beside them still made.
+TEST_P(NamesInPieces, AreFoundAsInTheWholeText)
+{
+    const PiecesCase &row = GetParam();
+    EXPECT_EQ(namedCodes(row.text), row.codes) << row.text;
+    EXPECT_EQ(checkPieces(row.text, row.name), row.pieces) << row.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OverABreak, NamesInPieces,
+    testing::Values(
+        PiecesCase{"name_over_a_line", "Сахар.\nлимонная\nкислота.\nсоль", {"330"}, 3},
+        PiecesCase{"hyphen_at_a_line_end", "Сахар.\nлимон-\nная кислота.\nсоль", {"330"}, 3},
+        PiecesCase{"cr_lf_inside_a_name", "Salt.\r\ncitric\r\nacid.\r\nbread", {"330"}, 3},
+        PiecesCase{"other_order_over_a_line", "Вода, калия\nсорбат; вода", {"202"}, 2},
+        PiecesCase{"dots_of_a_name_over_a_line", "Вода.\nC.I.\nFood Red 1, вода", {"125"}, 3},
+        PiecesCase{"comma_of_a_name_over_a_line",
+                   "Bone phosphate (Essentiale Calcium Phosphate,\nTribasic)",
+                   {"542"},
+                   1},
+        PiecesCase{
+            "number_then_name_over_a_line", "Хлеб, вода, E330\nлимонная кислота", {"330#"}, 2},
+        PiecesCase{
+            "number_then_name_after_a_blank_line", "Хлеб, вода, E330\n\ncitric acid", {"330#"}, 2},
+        PiecesCase{"number_then_name_after_a_bracket",
+                   "Хлеб, вода, E330 (\nлимонная кислота)",
+                   {"330#"},
+                   2},
+        PiecesCase{
+            "number_then_name_after_a_colon", "Хлеб, вода, E202:\r\nкалия сорбат", {"202#"}, 2},
+        PiecesCase{
+            "number_then_name_after_a_slash", "Хлеб, вода, E202 /\nсорбат калия", {"202#"}, 2},
+        PiecesCase{"name_then_number_over_a_line", "лимонная кислота\n(E330), вода", {"330#"}, 2},
+        PiecesCase{"name_holding_a_comma", "L-Glutamic acid, monosodium salt, вода", {"621"}, 2},
+        PiecesCase{"name_holding_commas_and_brackets",
+                   "Хлеб, вода, Sodium silicates (i), sodium silicate (ii), sodium metasilicate",
+                   {"550"},
+                   2},
+        PiecesCase{"name_holding_a_comma_and_a_capital",
+                   "Bone phosphate (Essentiale Calcium Phosphate, Tribasic), вода",
+                   {"542"},
+                   2},
+        PiecesCase{"name_holding_commas_and_e", "Sodium (E, E)-hexa-2, 4-dienoate", {"201"}, 1},
+        PiecesCase{"cuts_beside_names",
+                   "лимонная кислота.\nкалия сорбат, pectin, лимонная кислота; сорбат калия.\r\n"
+                   "Вода, E330, citric acid",
+                   {"330", "202", "440", "330", "202", "330#", "330"},
+                   6}));
+
+// Every name of the facts found as a whole text, written with a line break between any two of
+// its characters, after its number on the line before, or with a blank after each comma it
+// holds: never cut apart.
+TEST(NamesInPieces, NoNameOfTheFactsIsCutApart)
+{
+    std::size_t names = 0, texts = 0;
+    for (const AdditiveFacts &facts : AllFacts()) {
+        for (const auto &language : facts.names) {
+            for (const std::string_view name : language) {
+                const AdditiveRecord *record = scan::FindNameInText(name);
+                if (!record)
+                    continue;
+                ++names;
+                const std::string code(record->code);
+                std::vector<std::string> variants = {"E" + code + "\n" + std::string(name),
+                                                     "E" + code + " (\n" + std::string(name) + ")"};
+                std::string commas;
+                for (const char c : name)
+                    commas += c == ',' ? std::string(", ") : std::string(1, c);
+                variants.push_back(commas);
+                for (std::size_t at = 1; at < name.size(); ++at) {
+                    if ((name[at] & 0xC0) == 0x80)
+                        continue; // inside a character
+                    std::string left(name.substr(0, at));
+                    std::string_view right = name.substr(at);
+                    while (!left.empty() && left.back() == ' ')
+                        left.pop_back();
+                    while (!right.empty() && right.front() == ' ')
+                        right.remove_prefix(1);
+                    if (left.empty() || right.empty())
+                        continue;
+                    variants.push_back("Хлеб. " + left + "\n" + std::string(right));
+                }
+                for (const std::string &text : variants) {
+                    const std::string what = std::string(name) + " as \"" + text + "\"";
+                    std::vector<std::uint64_t> wholeBytes, cutBytes;
+                    const std::vector<Found> whole = scanText(text, 0, nullptr, &wholeBytes);
+                    ASSERT_EQ(scanCut(text, splitPoints(text, nullptr), nullptr, cutBytes), whole)
+                        << what;
+                    ++texts;
+                }
+            }
+        }
+    }
+    EXPECT_GT(names, 1500u);
+    EXPECT_GT(texts, 20000u);
 }
 
 } // namespace

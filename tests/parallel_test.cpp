@@ -2,6 +2,7 @@
 // A file scanned in pieces on several threads: the mentions of the whole, at their lines and
 // columns, whatever the text; each byte searched for a split point once, however far apart
 // the points are; and a file cut short while read gives what is there, without an error.
+#include "scan/utf8.h"
 #include "search/pieces.h"
 #include "search/pool.h"
 
@@ -44,7 +45,8 @@ std::vector<std::string> mentionsOf(const FoundText &found, const scan::PiecePla
     for (const search::FoundMention &mention : found.mentions) {
         const search::Mention out = search::ToPrint(found, mention, "", place, false, code);
         mentions.push_back(std::string(out.code) + "@" + std::to_string(*out.line) + ":" +
-                           std::to_string(*out.column));
+                           std::to_string(*out.column) +
+                           (out.kind == scan::MentionKind::Name ? " by name" : ""));
     }
     return mentions;
 }
@@ -75,7 +77,8 @@ std::vector<std::string> scanWhole(std::string_view text)
     std::vector<std::string> mentions;
     scan::TextScanner scanner([&](const scan::Mention &m) {
         mentions.push_back((m.record ? std::string(m.record->code) : m.code.text()) + "@" +
-                           std::to_string(m.line) + ":" + std::to_string(m.column));
+                           std::to_string(m.line) + ":" + std::to_string(m.column) +
+                           (m.kind == scan::MentionKind::Name ? " by name" : ""));
     });
     scanner.feed({reinterpret_cast<const unsigned char *>(text.data()), text.size()});
     scanner.finish();
@@ -195,6 +198,83 @@ TEST(Pieces, TheFirstSplitPointIsFound)
             while (first < text.size() && !scan::IsSplitPoint(bytes, first))
                 ++first;
             EXPECT_EQ(scan::FindSplitPoint(bytes, from), first) << text << " from " << from;
+        }
+    }
+}
+
+TEST(Pieces, NamesOverLineBreaksAreFoundOnceOnAnyThreads)
+{
+    // Names broken over a line, names and numbers either side of a line break, names that
+    // hold ", ": the cuts fall between them, never inside.
+    const std::string line =
+        "Состав: сахар.\nлимонная\nкислота, соль, лимон-\nная кислота; E330\nлимонная кислота, "
+        "вода, E202 (\nкалия сорбат), citric\r\nacid, вода, E330\n\ncitric acid, мука, "
+        "L-Glutamic acid, monosodium salt, мука.\nC.I.\nFood Red 1, хлеб, Calcium Phosphate,\n"
+        "Tribasic, хлеб.\r\n";
+    std::string text;
+    std::size_t lines = 0;
+    for (; text.size() < 40 * kPiece; ++lines)
+        text += std::string(lines % 7, ' ') + line; // the cuts at every place of the line
+    // Each line's nine mentions, six of them by name.
+    const std::vector<std::string> whole = scanWhole(text);
+    ASSERT_EQ(whole.size(), 9 * lines);
+    ASSERT_EQ(std::count_if(whole.begin(), whole.end(),
+                            [](const std::string &m) { return m.ends_with(" by name"); }),
+              static_cast<std::ptrdiff_t>(6 * lines));
+    std::string units = "\xFF\xFE";
+    std::u32string points;
+    ASSERT_TRUE(scan::FromUtf8(text, points));
+    for (const char32_t c : points) {
+        units += static_cast<char>(c & 0xFF);
+        units += static_cast<char>(c >> 8);
+    }
+    for (const auto &[bytes, order] : {std::pair{&text, Units::Bytes}, {&units, Units::Utf16LE}}) {
+        const File file(*bytes);
+        ASSERT_NE(file.stream, nullptr);
+        for (const unsigned threads : {1u, 4u}) {
+            PiecedFile pieced(file.stream, 0, bytes->size(), kPiece, order);
+            int error = 0;
+            EXPECT_EQ(scanInPieces(pieced, threads, error), whole) << threads << " threads";
+            EXPECT_EQ(error, 0);
+            EXPECT_GT(pieced.pieces, 30u);
+        }
+    }
+}
+
+TEST(Pieces, APointAcrossTheEndOfAWindowIsFound)
+{
+    // The bytes a point's rule reads (the stop, a CR, the line feed; the space and a letter of
+    // two bytes) split between two windows of the search: the point the whole text has.
+    const std::string points[] = {".\r\nхлеб", ";\nвода", ", хлеб", ", bread", ".\nbread"};
+    for (const std::string &point : points) {
+        // Around the first window's start and its end.
+        for (std::size_t shift = 0; shift < 32; ++shift) {
+            for (const bool utf16 : {false, true}) {
+                const std::size_t before = kPiece - 8 + shift % 16 + (shift >= 16 ? 4096 : 0);
+                std::string text = repeated("x;", before).substr(0, before) + point + "x;x.\nxyz";
+                if (utf16) {
+                    std::u32string letters;
+                    ASSERT_TRUE(scan::FromUtf8(text, letters));
+                    text.clear();
+                    for (const char32_t c : letters) {
+                        text += static_cast<char>(c & 0xFF);
+                        text += static_cast<char>(c >> 8);
+                    }
+                }
+                const File file(text);
+                ASSERT_NE(file.stream, nullptr);
+                const std::span bytes(reinterpret_cast<const unsigned char *>(text.data()),
+                                      text.size());
+                const std::size_t at = (utf16 ? 2 : 1) * kPiece;
+                const std::size_t expected = utf16 ? scan::FindSplitPoint16(bytes, at, false)
+                                                   : scan::FindSplitPoint(bytes, at);
+                ASSERT_LT(expected, text.size()) << point << " " << shift;
+                PiecedFile pieced(file.stream, 0, text.size(), at,
+                                  utf16 ? Units::Utf16LE : Units::Bytes);
+                int error = 0;
+                EXPECT_EQ(pieced.splitPoint(1, error), expected)
+                    << point << " shifted " << shift << (utf16 ? " in UTF-16" : "");
+            }
         }
     }
 }

@@ -962,8 +962,9 @@ std::vector<Hit> scanSplit(std::string_view text, std::size_t &pieces,
 
 TEST(Split, PiecesScannedApartGiveTheMentionsOfTheWhole)
 {
-    // Around each line feed, what may follow it: only before a letter that starts no mention
-    // is a cut safe (a mention may run over the break; "vitamin" before it makes a quantity).
+    // Around each line feed, what may stand either side of it: only after a stop and before a
+    // letter that starts no mention is a cut safe (a mention may run over the break; "vitamin"
+    // before it makes a quantity).
     struct Row
     {
         const char *name;
@@ -971,21 +972,25 @@ TEST(Split, PiecesScannedApartGiveTheMentionsOfTheWhole)
         std::size_t pieces;
     };
     const Row rows[] = {
-        {"mention_over_the_break", "Acid E\n330, salt\nsugar E\r\n211\nE\n\n202", 3},
-        {"dash_then_break", "Е-\n211, соль\nСахар Е-\n202", 3},
-        {"vitamin_before_the_break", "Vitamin\nE 400 IU\nvitamin\nE300\nSugar E330", 3},
-        {"vitamin_before_ins_and_cyrillic_e", "Vitamin\nINS 300\nвитамин\nе 300\nSugar E330", 3},
-        {"ins_after_the_break", "Acid\nINS 330\nins\n211\nSalt E330", 2},
-        {"cyrillic_e_after_the_break", "Вода\nЕ330\nе\n211\nсоль Е202\nЖир Е471", 3},
-        {"digits_after_the_break", "E\n\n330\nE\n330\nxy", 2},
-        {"cr_lf_lines", "Salt E330\r\nSugar E202\r\nwater\r\nE211", 3},
-        {"cr_lines", "Salt E330\rSugar E202\rwater E211", 1},
-        {"blank_after_the_break", "E\n 330\n\tE 211\nxy", 2},
+        {"mention_over_the_break", "Acid E\n330, acid.\nbread E\r\n211;\nE\n\n202", 3},
+        {"dash_then_break", "Е-\n211, соль.\nСахар Е-\n202", 3},
+        {"vitamin_before_the_break", "Vitamin\nE 400 IU.\nvitamin\nE300.\nbread E330", 3},
+        {"vitamin_before_ins_and_cyrillic_e", "Vitamin\nINS 300.\nвитамин\nе 300!\nbread E330", 3},
+        {"ins_after_the_break", "Acid.\nINS 330\nins\n211?\nbread E330", 2},
+        {"cyrillic_e_after_the_break", "Вода.\nЕ330,\nе\n211.\nсоль Е202;\nЖир Е471", 3},
+        {"digits_after_the_break", "E\n\n330.\n330\nE\n330.\nxy", 2},
+        {"cr_lf_lines", "Salt E330.\r\nbread E202;\r\nwater\r\nE211", 3},
+        {"cr_lines", "Salt E330.\rbread E202.\rwater E211", 1},
+        {"blank_after_the_break", "E\n 330.\n\tE 211.\nxy", 2},
+        // Only after a stop: a line that ends in a letter, a blank, a dash, a bracket or a
+        // colon may go on in a name or a name's number on the next.
+        {"no_stop_before_the_break", "Соль\nсахар \nвода-\nмука)\nжир:\nлук\r\nрис", 1},
+        {"stop_before_a_blank_line", "Соль.\n\nсахар,\r\n\r\nвода", 1},
         // After ", ": the line goes on in the next piece, its columns counted on.
-        {"commas", "Соль, E330, e 211,E202, сахар,  Е-102", 5},
-        {"commas_and_vitamins", "Vitamin, E300, vitamin E, 300, vitamin,E400", 5},
-        {"commas_and_dots", "E330, .E211, x, 1.E102, a., E2, 00", 7},
-        {"commas_and_lines", "a, E330\nb, E211\r\nc, E102", 6},
+        {"commas", "Соль, E330, e 211,E202, сахар,  Е-102, вода, lard E471", 4},
+        {"commas_and_vitamins", "Vitamin, E300, vitamin E, 300, vitamin,E400", 3},
+        {"commas_and_dots", "E330, .E211, x, 1.E102, a., E2, 00", 3},
+        {"commas_and_lines", "a, E330,\nb, E211.\r\nc, E102", 3},
     };
     for (const Row &row : rows) {
         std::size_t pieces = 0;

@@ -509,6 +509,34 @@ jobs)
     { head -c 100 >/dev/null; "$cli" scan -j 4 --format grep -; } <long.txt >four
     tail -c +101 long.txt | "$cli" scan -j 1 --format grep - >one
     cmp -s one four || fail "standard input from a file: -j 4 prints otherwise" ;;
+jobs_names)
+    # Names broken over a line, a name and its number either side of a line break, names that
+    # hold ", ": on many cores a big file is cut only where none of them runs over the cut, so
+    # the output is byte for byte that of one thread, in UTF-8 and UTF-16.
+    cd "$work" || exit 1
+    line=$'Состав: сахар.\nлимонная\nкислота, соль, лимон-\nная кислота; E330\nлимонная кислота, '
+    line+=$'вода, E202 (\nкалия сорбат), citric\r\nacid, вода, E330\n\ncitric acid, мука, '
+    line+=$'L-Glutamic acid, monosodium salt, мука.\nC.I.\nFood Red 1, хлеб, '
+    line+=$'Sodium (E, E)-hexa-2, 4-dienoate, Calcium Phosphate,\nTribasic, хлеб.\r\n'
+    printf "%.0s$line" {1..4000} >names.txt # 1.3 MB
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE names.txt; } >names16.txt
+    [ "$(stat -c %s names.txt)" -gt 1048576 ] || fail "names.txt is under 1 MiB"
+    for input in names.txt names16.txt; do
+        for format in jsonl grep; do
+            "$cli" scan -j 1 --format "$format" "$input" >one 2>one.err
+            "$cli" scan -j 8 --format "$format" "$input" >eight 2>eight.err
+            cmp -s one eight || fail "$input, $format: -j 8 prints otherwise"
+            cmp -s one.err eight.err || fail "$input, $format: -j 8 complains otherwise"
+        done
+        "$cli" scan -j 1 -c "$input" >one
+        "$cli" scan -j 8 -c "$input" >eight
+        cmp -s one eight || fail "$input, -c: -j 8 counts otherwise"
+    done
+    # Each line's 10 mentions, 7 of them by name, each once.
+    "$cli" scan -j 8 --format jsonl names.txt >eight
+    [ "$(wc -l <eight)" = $((10 * 4000)) ] || fail "$(wc -l <eight) mentions, not $((10 * 4000))"
+    names=$(grep -c '"by":"name"' eight)
+    [ "$names" = $((7 * 4000)) ] || fail "$names mentions by name, not $((7 * 4000))" ;;
 own_output)
     # Output appended to its own input is not read (it would grow until the disk is full), as
     # in grep: a message, exit code 2, and the other inputs scanned; named, walked by -r and as

@@ -10,11 +10,15 @@
 // (for the platform's charsets, the code points themselves); and a text of UTF-8 cut at its
 // split points gives, piece by piece, the mentions of the whole; at the end of a line longer than
 // the decoder decides at once, the scan on bytes still gives the mentions of the code points.
+// Names are found on the bytes alone: there the mentions of numbers are those of the code
+// points, and the names among them, with their kind, the same whole, in pieces and cut at the
+// split points; each name stands where it is reported and names what its text names.
 // Input: one byte choosing the encoding, one the piece size, then the text.
 #include "lookup/catalogue.h"
 #include "scan/byte_rules.h"
 #include "scan/classes.h"
 #include "scan/decoder.h"
+#include "scan/names.h"
 #include "scan/scanner.h"
 #include "scan/simd_blocks.h"
 #include "scan/split.h"
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -52,8 +57,16 @@ struct Hit
     std::u32string text;
     std::string code;    // as read
     std::string charset; // as the scanner tells it at the mention
+    MentionKind kind;
     bool operator==(const Hit &) const = default;
 };
+
+// The mentions of numbers among them: those the scan of code points finds too.
+std::vector<Hit> numbersOf(std::vector<Hit> hits)
+{
+    std::erase_if(hits, [](const Hit &hit) { return hit.kind == MentionKind::Name; });
+    return hits;
+}
 
 // The encoding forced, nullptr when the bytes choose.
 const char *encodingFor(std::uint8_t choice)
@@ -82,7 +95,7 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
             // reports what waits for the next line once more lines have been decoded, so its
             // charset there depends on how the bytes came.
             hits.push_back({m.record, m.line, m.column, m.byteColumn, std::u32string(m.text),
-                            m.code.text(), onBytes ? reading->charset() : std::string()});
+                            m.code.text(), onBytes ? reading->charset() : std::string(), m.kind});
         },
         converterFor(choice));
     reading = &scanner;
@@ -102,7 +115,7 @@ std::vector<Hit> scanCodePoints(std::u32string_view text)
     std::vector<Hit> hits;
     MentionScanner scanner([&](const Mention &m) {
         hits.push_back({m.record, m.line, m.column, m.byteColumn, std::u32string(m.text),
-                        m.code.text(), std::string()});
+                        m.code.text(), std::string(), m.kind});
     });
     while (!text.empty()) {
         const std::span<char32_t> space = scanner.space();
@@ -366,11 +379,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // and on bytes the same charset at each however the bytes come.
     const std::vector<Hit> codePoints = scanPieces(bytes, choice, bytes.size() + 1, false);
     require(scanPieces(bytes, choice, piece, false) == codePoints);
+    require(numbersOf(codePoints) == codePoints);
     const std::vector<Hit> whole = scanPieces(bytes, choice, bytes.size() + 1);
     std::vector<Hit> uncharset = whole;
     for (Hit &hit : uncharset)
         hit.charset.clear();
-    require(uncharset == codePoints);
+    require(numbersOf(uncharset) == codePoints);
     // Each kernel, with the candidates decided on the bytes where they can be and with all of
     // them decoded for the rules.
     for (const bool onBytes : {true, false}) {
@@ -397,13 +411,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::u32string points;
         if (FromUtf8({reinterpret_cast<const char *>(longLine.data()), longLine.size()}, points))
             require(reference == scanCodePoints(points));
+        std::optional<std::vector<Hit>> first;
         for (const BlockKernel &kernel : AvailableKernels()) {
             SetActiveKernel(kernel);
             for (const std::size_t pieces : {longLine.size() + 1, std::size_t{4096} + piece}) {
                 std::vector<Hit> onBytes = scanPieces(longLine, choice, pieces);
                 for (Hit &hit : onBytes)
                     hit.charset.clear();
-                require(onBytes == reference);
+                require(numbersOf(onBytes) == reference);
+                if (!first)
+                    first = onBytes;
+                require(onBytes == *first);
             }
         }
         SetActiveKernel(AvailableKernels().front());
@@ -459,12 +477,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::size_t k = lineStarts[hit.line - 1]; k < start; ++k)
             before += Utf8Length(decoded.text[k]);
         require(hit.byteColumn == before + 1);
-        reported.emplace_back(start, hit.text.size());
+        if (hit.kind == MentionKind::Name)
+            require(hit.record != nullptr && FindNameInText(ToUtf8(hit.text)) == hit.record);
+        else
+            reported.emplace_back(start, hit.text.size());
     }
-    // No mention is missed, none is made up, each names what the slow reading names.
+    // No mention of a number is missed, none is made up, each names what the slow reading names.
     require(reported == expected);
-    for (std::size_t k = 0; k < whole.size(); ++k) {
-        const Hit &hit = whole[k];
+    const std::vector<Hit> numbers = numbersOf(whole);
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const Hit &hit = numbers[k];
         require(codes[k] == (hit.record ? std::string(hit.record->code) : "?" + hit.code));
     }
 
