@@ -2,6 +2,7 @@
 #include "cli/options.h"
 
 #include "cli/messages.h"
+#include "lookup/edit_distance.h"
 
 #include <algorithm>
 #include <array>
@@ -92,24 +93,6 @@ std::string joined(const std::vector<std::string_view> &names)
     return list;
 }
 
-// The edit distance of two short words, for "did you mean".
-std::size_t distance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // The candidate closest to `word`, if any is close enough to be a slip of the keyboard.
 std::string_view closest(std::string_view word, const std::vector<std::string_view> &candidates)
 {
@@ -117,7 +100,7 @@ std::string_view closest(std::string_view word, const std::vector<std::string_vi
     std::size_t bestDistance = 3;
     for (const auto candidate : candidates) {
         const bool prefix = word.size() >= 3 && candidate.starts_with(word);
-        const std::size_t d = prefix ? 1 : distance(word, candidate);
+        const std::size_t d = prefix ? 1 : EditDistance(word, candidate);
         if (d < bestDistance && d < candidate.size()) {
             best = candidate;
             bestDistance = d;

@@ -3,6 +3,7 @@
 // module korvena-tesseract.so that the label reader loads at its first picture. JPEG, PNG and
 // HEIF are decoded here with their own libraries, the size their header claims checked first
 // and their messages kept off the terminal; the other kinds by Leptonica.
+#include "lookup/edit_distance.h"
 #include "ocr/picture.h"
 #include "ocr/recognizer.h"
 
@@ -419,23 +420,6 @@ const std::u32string kHeadings[] = {
     U"összetevők",  U"sastojci",     U"съставки",    U"інгредієнти", U"ingrediënten",
     U"sestavine",   U"zložení",      U"құрамы",      U"ainekset",    U"ingredienser"};
 
-std::size_t editDistance(const std::u32string &a, const std::u32string &b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = up;
-        }
-    }
-    return row[b.size()];
-}
-
 // Whether a word read is an ingredient heading, one misread letter in five allowed.
 bool isHeading(const std::u32string &word)
 {
@@ -443,7 +427,7 @@ bool isHeading(const std::u32string &word)
         return false;
     return std::any_of(std::begin(kHeadings), std::end(kHeadings), [&](const std::u32string &h) {
         const std::size_t allowed = std::max<std::size_t>(1, h.size() / 5);
-        return word.size() + allowed >= h.size() && editDistance(word, h) <= allowed;
+        return word.size() + allowed >= h.size() && EditDistance(word, h) <= allowed;
     });
 }
 
