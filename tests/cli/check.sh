@@ -618,12 +618,17 @@ many_files)
         cmp -s one four || fail "$format: -j 4 prints otherwise"
     done
     if [[ $cli != *-emulated ]] && command -v strace >/dev/null && strace -o /dev/null true 2>/dev/null; then
-        ASAN_OPTIONS=detect_leaks=0 strace -f -qq -c -o calls "$cli" scan -j 4 -c -r tree >/dev/null
+        # What the program (and a sanitizer's run time) does whatever the files is measured on
+        # a tree of one file, and left out.
+        mkdir lone && cp tree/1000.txt lone/
         calls() { awk -v names="$1" 'BEGIN { n = split(names, list, ","); for (i = 1; i <= n; ++i) want[list[i]] = 1 }
-            ($NF in want) { sum += $4 } END { print sum + 0 }' calls; }
-        files=$(calls openat,open,read,pread64,newfstatat,fstat,statx,lseek,close)
-        [ "$files" -le $((400 * 4 + 200)) ] || fail "$files system calls on 400 files"
-        futex=$(calls futex)
+            ($NF in want) { sum += $4 } END { print sum + 0 }' "$2"; }
+        file_calls=openat,open,read,pread64,newfstatat,fstat,statx,lseek,close
+        ASAN_OPTIONS=detect_leaks=0 strace -f -qq -c -o lone-calls "$cli" scan -j 4 -c -r lone >/dev/null
+        ASAN_OPTIONS=detect_leaks=0 strace -f -qq -c -o calls "$cli" scan -j 4 -c -r tree >/dev/null
+        files=$(($(calls "$file_calls" calls) - $(calls "$file_calls" lone-calls)))
+        [ "$files" -le $((399 * 4 + 100)) ] || fail "$files system calls on 399 more files"
+        futex=$(calls futex calls)
         [ "$futex" -lt $((400 * 3)) ] || fail "$futex futex calls for 400 files"
     fi ;;
 recursive)
