@@ -56,67 +56,134 @@ struct Node
 };
 
 constexpr char32_t kFoldedTable = 0x500;
-// The filter before the trie: a bit for each hash of a name's first bytes, in every case.
-// 32 KiB: it stays in the processor's nearest cache.
-constexpr unsigned kFilterBits = 18;
+// The letter a name's own blank stands as in the trie: a run of blanks, dashes and line breaks
+// between two of its letters or digits, which the text must have there too.
+constexpr char32_t kGap = U' ';
 
-// The key of a word's first `length` bytes (kFilterBytes at most), its length beside them, with
-// ASCII capitals made small; `available` bytes may be read from `bytes`.
-std::uint64_t filterKey(const unsigned char *bytes, std::size_t length, std::size_t available)
+// The filters read a word's first bytes and length, and the second filter the two bytes of
+// what follows it: past a blank, dash or line break (CR LF as one), its next character, and
+// after a character of one byte, past another such blank, the next byte. Their bytes are made
+// alike in case by setting bits 0 and 5 of each: ASCII letters and the Cyrillic, Latin-1 and
+// German letters of the names then read the same small or capital (some other bytes become
+// alike too, and the filters let a few more words through). A word whose next bytes do not fit
+// this (two blanks running, a blank past ASCII where the byte after it would be read, the
+// bytes' end) is not decided by the second filter: it is walked.
+constexpr std::uint64_t kAlike = 0x2121212121212121u;
+
+// Bits 9, 10, 13, 32 and 45: tab, line feed, carriage return, space, hyphen.
+constexpr std::uint64_t kAsciiGaps = (std::uint64_t{1} << 9) | (std::uint64_t{1} << 10) |
+                                     (std::uint64_t{1} << 13) | (std::uint64_t{1} << 32) |
+                                     (std::uint64_t{1} << 45);
+
+// 1 for a blank, a dash or a line break of one byte, else 0; no branch, no table.
+constexpr unsigned asciiGap(unsigned b)
 {
-    std::uint64_t value = 0;
-    if (available >= 8)
-        std::memcpy(&value, bytes, 8); // one load
-    else
-        std::memcpy(&value, bytes, length);
-    if (std::endian::native == std::endian::big)
-        value = __builtin_bswap64(value);
-    value &= ~std::uint64_t{0} >> (64 - 8 * length); // length is 1 to 8: no branch on it
-    // A to Z, in eight bytes at once: no bytes past ASCII.
-    constexpr std::uint64_t high = 0x8080808080808080u;
-    const std::uint64_t seven = value & ~high;
-    const std::uint64_t fromA = seven + 0x3F3F3F3F3F3F3F3Fu; // 0x80 - 'A'
-    const std::uint64_t pastZ = seven + 0x2525252525252525u; // 0x80 - 'Z' - 1
-    const std::uint64_t capitals = fromA & ~pastZ & ~value & high;
-    value |= capitals >> 2;
-    const std::uint64_t key =
-        (value ^ (value >> 29)) * 0x9E3779B97F4A7C15u + length * 0xC2B2AE3D27D4EB4Fu;
-    return key >> (64 - kFilterBits);
+    return static_cast<unsigned>((kAsciiGaps >> (b & 63)) & 1) & static_cast<unsigned>(b < 64);
 }
 
-// The most bytes of a first word the second filter reads: longer words are walked.
-constexpr std::size_t kWordBytes = 24;
-
-// The key of a whole word of `length` bytes (kWordBytes at most), ASCII capitals made small;
-// `available` bytes may be read from `bytes`. afterKey() adds the letter after the word.
-std::uint64_t wordKey(const unsigned char *bytes, std::size_t length, std::size_t available)
+// 1 for a byte that may lead a blank or a dash past ASCII: U+00A0, U+00AD, U+2010 to U+2060,
+// U+2212, U+3000, U+FE63, U+FEFF, U+FF0D.
+constexpr unsigned mayLeadGap(unsigned b)
 {
-    std::uint64_t parts[3] = {};
-    if (available >= kWordBytes)
-        std::memcpy(parts, bytes, kWordBytes);
-    else
-        std::memcpy(parts, bytes, length);
-    std::uint64_t key = length * 0xC2B2AE3D27D4EB4Fu;
-    for (std::size_t k = 0; k < 3; ++k) {
-        std::uint64_t value = parts[k];
-        if (std::endian::native == std::endian::big)
-            value = __builtin_bswap64(value);
-        const std::size_t in = length > 8 * k ? std::min<std::size_t>(length - 8 * k, 8) : 0;
-        value &= in ? ~std::uint64_t{0} >> (64 - 8 * in) : 0;
-        constexpr std::uint64_t high = 0x8080808080808080u;
-        const std::uint64_t seven = value & ~high;
-        const std::uint64_t capitals =
-            (seven + 0x3F3F3F3F3F3F3F3Fu) & ~(seven + 0x2525252525252525u) & ~value & high;
-        value |= capitals >> 2;
-        key = (key ^ value ^ (value >> 31)) * 0x9E3779B97F4A7C15u;
+    return static_cast<unsigned>(b == 0xC2) | static_cast<unsigned>(b == 0xE2) |
+           static_cast<unsigned>(b == 0xE3) | static_cast<unsigned>(b == 0xEF);
+}
+
+// The bytes of a blank, a dash or a line break at the low end of `x` (CR LF as one), 0 for
+// none; a character past ASCII is decoded, which few are.
+inline unsigned gapBytes(std::uint64_t x)
+{
+    const auto b = static_cast<unsigned>(x & 0xFF);
+    if (!mayLeadGap(b))
+        return asciiGap(b) + static_cast<unsigned>(b == '\r' && ((x >> 8) & 0xFF) == '\n');
+    unsigned char sequence[3];
+    for (unsigned k = 0; k < 3; ++k)
+        sequence[k] = static_cast<unsigned char>(x >> (8 * k));
+    const std::size_t length = CharacterLength(static_cast<unsigned char>(b));
+    if (length > 3)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((sequence[k] & 0xC0) != 0x80)
+            return 0;
     }
-    return key;
+    const char32_t c = CharacterValue(sequence, length);
+    return IsBlank(c) || IsDash(c) ? static_cast<unsigned>(length) : 0;
 }
 
-// The bit of a word's key and the folded letter after it (0: none).
-std::uint64_t afterKey(std::uint64_t word, char32_t after)
+// The second filter holds a 64-bit word for each hash of a word's first bytes and length, and
+// in it a bit for the word alone and one for each two bytes that may follow it: one look-up
+// answers both.
+constexpr unsigned kQuickWordBits = 12;
+
+struct QuickKeys
 {
-    return ((word ^ (after * 0x165667B19E3779F9u)) * 0xC2B2AE3D27D4EB4Fu) >> (64 - kFilterBits);
+    bool decided = false;
+    std::uint32_t word = 0; // the filter's word
+    unsigned pair = 0;      // its bit of the word with the bytes after it
+    unsigned alone = 0;     // its bit of the word alone
+    std::size_t read = 0;   // the bytes after the word that decide it
+};
+
+// The keys of what follows a word, from the eight bytes at `bytes`: `h` is the word's hash.
+inline QuickKeys afterKeys(QuickKeys keys, std::uint64_t h, const unsigned char *bytes)
+{
+    std::uint64_t after = 0;
+    std::memcpy(&after, bytes, 8);
+    if (std::endian::native == std::endian::big)
+        after = __builtin_bswap64(after);
+    // Past a blank after the word, the next character; after one of one byte, past a blank,
+    // the next byte.
+    const unsigned gap = gapBytes(after);
+    const std::uint64_t rest = after >> (8 * gap);
+    const auto a0 = static_cast<unsigned>(rest & 0xFF);
+    const unsigned oneByte = static_cast<unsigned>(a0 < 0x80);
+    const unsigned skip = gapBytes(rest >> 8) & (0u - oneByte); // no branch on a0: random
+    const auto a1 = static_cast<unsigned>((rest >> (8 + 8 * skip)) & 0xFF);
+    // Undecided: two blanks running, or a byte past ASCII that may lead one where one may
+    // stand (the next bytes are not read).
+    const unsigned odd = asciiGap(a0) | (mayLeadGap(a0) && gapBytes(rest) != 0) |
+                         ((asciiGap(a1) | mayLeadGap(a1)) & oneByte);
+    keys.decided = odd == 0;
+    keys.read = gap + 1 + skip + 1;
+    const std::uint64_t next = (a0 | (a1 << 8)) | 0x2121;
+    keys.pair =
+        static_cast<unsigned>(((h ^ (next * 0x165667B19E3779F9u)) * 0x9E3779B97F4A7C15u) >> 58);
+    return keys;
+}
+
+// The hash of a word's first bytes, made alike in case, and its length: bytes[0, length),
+// `available` bytes readable from bytes.
+[[gnu::always_inline]] inline std::uint64_t wordHash(const unsigned char *bytes, std::size_t length,
+                                                     std::size_t available)
+{
+    std::uint64_t first = 0;
+    if (available >= 8)
+        std::memcpy(&first, bytes, 8);
+    else
+        std::memcpy(&first, bytes, std::min({length, available, std::size_t{8}}));
+    if (std::endian::native == std::endian::big)
+        first = __builtin_bswap64(first);
+    first = (first | kAlike) & (~std::uint64_t{0} >> (64 - 8 * std::min<std::size_t>(length, 8)));
+    return (first ^ (first >> 29)) * 0x9E3779B97F4A7C15u + length * 0xC2B2AE3D27D4EB4Fu;
+}
+
+// The first filter's bit of a word's hash: some name's first word, in some case, may be it.
+constexpr unsigned kFirstBits = 18;
+inline std::uint64_t firstBit(std::uint64_t hash)
+{
+    return hash >> (64 - kFirstBits);
+}
+
+// The keys of the word bytes[0, length) of hash `h`, `available` bytes readable from bytes.
+[[gnu::always_inline]] inline QuickKeys quickKeys(const unsigned char *bytes, std::size_t length,
+                                                  std::size_t available, std::uint64_t h)
+{
+    QuickKeys keys;
+    keys.word = static_cast<std::uint32_t>(h >> (64 - kQuickWordBits));
+    keys.alone = static_cast<unsigned>(h >> 20) & 63;
+    if (length >= 64 || available < length + 8)
+        return keys; // undecided
+    return afterKeys(keys, h, bytes + length);
 }
 
 // The capital of a folded letter; the letter itself where it has none.
@@ -140,7 +207,7 @@ public:
     NameIndex()
     {
         buildFolding();
-        std::map<std::string, std::int32_t> names;
+        std::map<std::u32string, std::int32_t> names;
         const auto add = [&](std::string_view original, std::int32_t record) {
             std::string folded = FoldName(original);
             if (std::u32string letters; !FromUtf8(folded, letters) || letters.size() < 3 ||
@@ -156,7 +223,7 @@ public:
                     return;
             }
             admit(original);
-            auto [at, added] = names.emplace(std::move(folded), record);
+            auto [at, added] = names.emplace(trieForm(original), record);
             if (!added && at->second != record)
                 at->second = kAmbiguous;
         };
@@ -216,8 +283,17 @@ public:
         return at ? &nodes_[at] : nullptr;
     }
     std::size_t count() const { return count_; }
-    bool mayStart(std::uint64_t hash) const { return (filter_[hash / 64] >> (hash % 64)) & 1; }
-    bool mayGoOn(std::uint64_t hash) const { return (words_[hash / 64] >> (hash % 64)) & 1; }
+    bool first(std::uint64_t hash) const
+    {
+        const std::uint64_t bit = firstBit(hash);
+        return (first_[bit / 64] >> (bit % 64)) & 1;
+    }
+    // Whether the second filter lets the word through.
+    bool quick(const QuickKeys &keys) const
+    {
+        const std::uint64_t word = quick_[keys.word];
+        return ((word >> keys.pair) | (word >> keys.alone)) & 1;
+    }
 
 private:
     static bool isGap(char32_t c) { return IsBlank(c) || IsDash(c) || IsLineBreak(c); }
@@ -235,7 +311,7 @@ private:
         }
     }
 
-    void build(const std::map<std::string, std::int32_t> &names)
+    void build(const std::map<std::u32string, std::int32_t> &names)
     {
         // A trie of maps first, then flattened into sorted edges.
         struct Building
@@ -247,10 +323,8 @@ private:
         for (const auto &[name, record] : names) {
             if (record == kAmbiguous)
                 continue;
-            std::u32string letters;
-            FromUtf8(name, letters);
             std::size_t node = 0;
-            for (const char32_t letter : letters) {
+            for (const char32_t letter : name) {
                 auto [at, added] = trie[node].children.emplace(letter, trie.size());
                 if (added)
                     trie.emplace_back();
@@ -274,8 +348,30 @@ private:
         }
     }
 
-    // Sets the filters' bits of `name`, as written, in every case: of its first bytes, and of
-    // its first word whole with the letter after it.
+    // A name as the trie holds it: folded, and each run of blanks, dashes and line breaks
+    // between two letters or digits one kGap; one beside anything else is dropped.
+    std::u32string trieForm(std::string_view name) const
+    {
+        std::u32string letters, form;
+        FromUtf8(name, letters);
+        bool gap = false;
+        for (const char32_t c : letters) {
+            const char32_t folded = fold(c);
+            if (folded == 0) {
+                gap = true;
+                continue;
+            }
+            if (gap && !form.empty() && IsLetterOrDigit(form.back()) && IsLetterOrDigit(folded))
+                form += kGap;
+            gap = false;
+            form += folded;
+        }
+        return form;
+    }
+
+    // Sets the filters' bits of `name`, as written, in every case labels write it: its
+    // first word small, capitalised or in capitals, with е or with ё, and the letter after it
+    // small or capital, with е or with ё.
     void admit(std::string_view name)
     {
         const auto *bytes = reinterpret_cast<const unsigned char *>(name.data());
@@ -285,47 +381,76 @@ private:
         std::u32string letters;
         if (whole == 0 || !FromUtf8(name, letters))
             return;
-        // What follows the first word: the name's next letter past its blank, or its end.
-        char32_t after = 0;
-        std::size_t bytesSeen = 0, k = 0;
-        for (; k < letters.size() && bytesSeen < whole; ++k)
-            bytesSeen += Utf8Length(letters[k]);
-        for (; k < letters.size() && !after; ++k)
-            after = fold(letters[k]);
-        const std::size_t length = std::min(whole, kFilterBytes);
-        // As labels write a word: small, capitalised, in capitals; with е or with ё.
+        std::size_t firstLetters = 0;
+        for (std::size_t seen = 0; firstLetters < letters.size() && seen < whole; ++firstLetters)
+            seen += Utf8Length(letters[firstLetters]);
+        // The second filter reads the word's first bytes and four after it: so many characters.
+        const std::size_t last = std::min(letters.size(), firstLetters + 4);
+        std::u32string folded(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(last));
+        bool hasE = false;
+        char32_t nextLetter = 0;
+        for (std::size_t c = 0; c < last; ++c) {
+            if (fold(folded[c]))
+                folded[c] = fold(folded[c]);
+            if (c < firstLetters)
+                hasE = hasE || folded[c] == 0x0435;
+            else if (!nextLetter && IsLetterOrDigit(folded[c]))
+                nextLetter = folded[c];
+        }
+        std::string form, spelled;
         for (const int capitals : {0, 1, 2}) {
             for (const bool yo : {false, true}) {
-                std::string form;
-                for (const char32_t c : letters) {
-                    if (form.size() >= whole)
-                        break;
-                    char32_t letter = fold(c) ? fold(c) : c;
+                if (yo && !hasE)
+                    continue; // the same as without
+                form.clear();
+                for (std::size_t c = 0; c < firstLetters; ++c) {
+                    char32_t letter = folded[c];
                     if (yo && letter == 0x0435)
                         letter = 0x0451;
-                    if (capitals == 2 || (capitals == 1 && form.empty()))
+                    if (capitals == 2 || (capitals == 1 && c == 0))
                         letter = capital(letter);
                     AppendUtf8(form, letter);
                 }
                 if (form.size() != whole)
                     continue; // a capital of another length: no label writes it
-                const auto *spelled = reinterpret_cast<const unsigned char *>(form.data());
-                set(filter_, filterKey(spelled, length, 0));
-                if (whole <= kWordBytes)
-                    set(words_, afterKey(wordKey(spelled, whole, 0), after));
+                for (const bool nextCapital : {false, true}) {
+                    if (nextCapital && (capitals == 2 || capital(nextLetter) == nextLetter))
+                        continue; // the same as without
+                    for (const bool nextYo : {false, true}) {
+                        if (nextYo && nextLetter != 0x0435)
+                            continue; // the same as without
+                        spelled = form;
+                        bool next = true;
+                        for (std::size_t c = firstLetters; c < last; ++c) {
+                            char32_t letter = folded[c];
+                            const bool isNext = next && IsLetterOrDigit(letter);
+                            if (letter == 0x0435 && (isNext ? nextYo : yo))
+                                letter = 0x0451;
+                            if (capitals == 2 || (isNext && nextCapital))
+                                letter = capital(letter);
+                            next = next && !isNext;
+                            AppendUtf8(spelled, letter);
+                        }
+                        // What the name holds after the word; the keys read eight bytes.
+                        const std::size_t held = spelled.size() - whole;
+                        spelled.append(8, '\0');
+                        const auto *text = reinterpret_cast<const unsigned char *>(spelled.data());
+                        const std::uint64_t hash = wordHash(text, whole, spelled.size());
+                        first_[firstBit(hash) / 64] |= std::uint64_t{1} << (firstBit(hash) % 64);
+                        QuickKeys keys = quickKeys(text, whole, spelled.size(), hash);
+                        keys.decided = keys.decided && keys.read <= held;
+                        quick_[keys.word] |= std::uint64_t{1}
+                                             << (keys.decided ? keys.pair : keys.alone);
+                    }
+                }
             }
         }
     }
 
-    static void set(std::vector<std::uint64_t> &bits, std::uint64_t hash)
-    {
-        bits[hash / 64] |= std::uint64_t{1} << (hash % 64);
-    }
-
     static bool wordByte(const unsigned char *bytes, std::size_t i);
 
-    std::vector<std::uint64_t> filter_ = std::vector<std::uint64_t>((1u << kFilterBits) / 64);
-    std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>((1u << kFilterBits) / 64);
+    std::vector<std::uint64_t> first_ = std::vector<std::uint64_t>((1u << kFirstBits) / 64);
+    std::vector<std::uint64_t> quick_ = std::vector<std::uint64_t>(1u << kQuickWordBits);
     std::array<char32_t, kFoldedTable> folding_;
     std::array<std::uint32_t, kFoldedTable> rootChildren_;
     std::vector<Node> nodes_;
@@ -451,24 +576,20 @@ void FindWordStarts(const unsigned char *bytes, std::size_t from, std::size_t to
     }
 }
 
-bool MayStartName(const unsigned char *bytes, std::size_t at, std::size_t length, std::size_t stop)
-{
-    return index().mayStart(filterKey(bytes + at, std::min(length, kFilterBytes), stop - at));
-}
+namespace {
 
-NameFound FindNameAt(const unsigned char *bytes, std::size_t at, std::size_t stop, bool more)
+// How often a walk may go both ways at a run of blanks: past that, only through the name's
+// own blank.
+constexpr int kMostForks = 4;
+
+// The longest name that ends as a whole word, walking the trie from `node` with the text at
+// bytes[p]; `before` is the last character matched, folded (kGap for the name's own blank).
+NameFound walk(const NameIndex &names, const Node *node, const unsigned char *bytes, std::size_t p,
+               std::size_t stop, bool more, char32_t before, int forks)
 {
-    const NameIndex &names = index();
-    const Decoded first = decodeAt(bytes, at);
-    const Node *node = names.rootChild(names.fold(first.c));
-    if (!node)
-        return {};
     NameFound best;
-    std::size_t p = at + first.length;
-    std::size_t gap = 0;
-    bool lineBreak = false;
     for (;;) {
-        if (node->record != kNoRecord && gap == 0) {
+        if (node->record != kNoRecord) {
             // A name ends here when no letter or digit follows.
             if (p >= stop) {
                 if (more)
@@ -489,26 +610,79 @@ NameFound FindNameAt(const unsigned char *bytes, std::size_t at, std::size_t sto
         }
         const Decoded next = decodeAt(bytes, p);
         const char32_t folded = names.fold(next.c);
-        if (folded == 0) {
-            // A blank, a dash or a line break: the name's own blank, if not too long.
-            if (IsLineBreak(next.c) && !(next.c == U'\n' && bytes[p - 1] == '\r')) {
-                if (lineBreak)
-                    break;
-                lineBreak = true;
-            }
-            if (++gap > kMostGap)
+        if (folded != 0) {
+            node = names.child(*node, folded);
+            if (!node)
                 break;
+            before = folded;
             p += next.length;
             continue;
         }
-        node = names.child(*node, folded);
-        if (!node)
+        // A run of blanks, dashes and line breaks: at most kMostGap characters, one line end.
+        std::size_t q = p;
+        std::size_t count = 0;
+        bool lineBreak = false;
+        bool cut = false; // a hyphen, then a line end: a word cut at the line's end
+        const bool hyphen = next.c == U'-' || next.c == U'\u00AD';
+        for (; q < stop; ++count) {
+            const Decoded c = decodeAt(bytes, q);
+            if (names.fold(c.c) != 0)
+                break;
+            if (count == kMostGap)
+                return best;
+            if (IsLineBreak(c.c) && !(c.c == U'\n' && q > 0 && bytes[q - 1] == '\r')) {
+                if (lineBreak)
+                    return best;
+                lineBreak = true;
+                cut = hyphen && count == 1;
+            }
+            q += c.length;
+        }
+        if (q >= stop) {
+            if (more)
+                return {NameFound::Verdict::NeedMore};
             break;
-        gap = 0;
-        lineBreak = false;
-        p += next.length;
+        }
+        // The name's own blank; or nothing, beside a character that is no letter or digit, or
+        // where a word was cut.
+        const Node *through = names.child(*node, kGap);
+        const bool drop = cut || before == kGap || !IsLetterOrDigit(before) ||
+                          !IsLetterOrDigit(names.fold(decodeAt(bytes, q).c));
+        if (through && drop && forks < kMostForks) {
+            const NameFound dropped = walk(names, node, bytes, q, stop, more, before, forks + 1);
+            const NameFound kept = walk(names, through, bytes, q, stop, more, kGap, forks + 1);
+            if (dropped.verdict == NameFound::Verdict::NeedMore ||
+                kept.verdict == NameFound::Verdict::NeedMore)
+                return {NameFound::Verdict::NeedMore};
+            for (const NameFound &found : {dropped, kept}) {
+                if (found.verdict == NameFound::Verdict::Name &&
+                    (best.verdict != NameFound::Verdict::Name || found.end > best.end))
+                    best = found;
+            }
+            return best;
+        }
+        if (through) {
+            node = through;
+            before = kGap;
+        } else if (!drop) {
+            break;
+        }
+        p = q;
     }
     return best;
+}
+
+} // namespace
+
+NameFound FindNameAt(const unsigned char *bytes, std::size_t at, std::size_t stop, bool more)
+{
+    const NameIndex &names = index();
+    const Decoded first = decodeAt(bytes, at);
+    const char32_t folded = names.fold(first.c);
+    const Node *node = folded ? names.rootChild(folded) : nullptr;
+    if (!node)
+        return {};
+    return walk(names, node, bytes, at + first.length, stop, more, folded, 0);
 }
 
 bool NameBesideNumber(const unsigned char *bytes, std::size_t from, std::size_t to)
@@ -565,32 +739,6 @@ bool beside(const unsigned char *bytes, std::uint64_t base, std::uint64_t from, 
                             static_cast<std::size_t>(to - base));
 }
 
-// Whether some name starts with the whole word bytes[at, at + length) and goes on as the text
-// does after it: with the letter past its blank, or not at all.
-bool mayGoOn(const NameIndex &names, const unsigned char *bytes, std::size_t at, std::size_t length,
-             std::size_t stop, bool end)
-{
-    std::size_t q = at + length;
-    // A word cut by a hyphen at a line's end goes on past it: walked.
-    std::size_t r = q;
-    if (bytes[r] == '-')
-        ++r;
-    else if (bytes[r] == 0xC2 && r + 1 < stop && bytes[r + 1] == 0xAD)
-        r += 2;
-    if (r > q && r < stop && (bytes[r] == '\n' || bytes[r] == '\r'))
-        return true;
-    char32_t after = 0;
-    for (std::size_t gaps = 0; q < stop && gaps <= kMostGap && !after; ++gaps) {
-        const Decoded c = decodeAt(bytes, q);
-        after = names.fold(c.c);
-        q += c.length;
-    }
-    if (!after && q >= stop && !end)
-        return true; // what follows is still to come
-    const std::uint64_t word = wordKey(bytes + at, length, stop - at);
-    return names.mayGoOn(afterKey(word, after)) || names.mayGoOn(afterKey(word, 0));
-}
-
 } // namespace
 
 std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, std::size_t from,
@@ -604,39 +752,55 @@ std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, s
     words_.resize(starts_.size());
     FindWordStarts(bytes, from, stop, starts_.data(), words_.data());
     const NameIndex &names = index();
-    for (std::size_t word = 0; word < starts_.size(); ++word) {
-        // The filter first, for every word of the 64 bytes, without a branch on its answers:
-        // most words are let through or not at random.
-        const std::uint64_t next = word + 1 < words_.size() ? words_[word + 1] : 0;
-        std::uint64_t passing = 0;
-        for (std::uint64_t bits = starts_[word]; bits; bits &= bits - 1) {
-            const auto bit = static_cast<unsigned>(std::countr_zero(bits));
-            const std::size_t at = from + 64 * word + bit;
-            // The word's length, as far as the filter reads it; a word the bytes may still go
-            // on past is walked, to wait for them.
-            auto wordLength = static_cast<std::size_t>(std::countr_one(words_[word] >> bit));
-            wordLength +=
-                (bit + wordLength == 64) * static_cast<std::size_t>(std::countr_one(next));
-            const bool known = wordLength >= kFilterBytes || at + wordLength < stop || end;
-            const bool may = names.mayStart(
-                filterKey(bytes + at, std::min(wordLength, kFilterBytes), stop - at));
-            passing |= std::uint64_t{!known || may} << bit;
-            // The whole word's length, for the second filter.
-            lengths_[bit] = static_cast<std::uint8_t>(std::min<std::size_t>(wordLength, 255));
+
+    // Two filters go over the words that start here, each without a branch on its answers
+    // (most words are let through or not at random), and keep the places and lengths of those
+    // they let through, in text order, a few KiB of text at a time: the first looks at a word
+    // alone, the quick one at those it lets through with what follows them. Those the quick
+    // one lets through or does not decide are walked.
+    constexpr std::size_t kChunkWords = 64;
+    candidates_.resize(64 * kChunkWords);
+    Candidate *const candidates = candidates_.data();
+    for (std::size_t chunk = 0; chunk < starts_.size(); chunk += kChunkWords) {
+        std::size_t n = 0;
+        const std::size_t last = std::min(starts_.size(), chunk + kChunkWords);
+        bool lastKept = true; // the last word seen
+        for (std::size_t word = chunk; word < last; ++word) {
+            const std::uint64_t next = word + 1 < words_.size() ? words_[word + 1] : 0;
+            for (std::uint64_t bits = starts_[word]; bits; bits &= bits - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(bits));
+                auto length = static_cast<unsigned>(std::countr_one(words_[word] >> bit));
+                length += (bit + length == 64) * static_cast<unsigned>(std::countr_one(next));
+                const std::size_t at = from + 64 * word + bit;
+                candidates[n] = {static_cast<std::uint32_t>(64 * word + bit), length};
+                lastKept = names.first(wordHash(bytes + at, length, stop - at));
+                n += static_cast<std::size_t>(lastKept);
+            }
         }
+        // The last word, if the bytes may still go on past it, is let through to wait for them:
+        // not kept, it stands in the place after the last kept.
+        if (!lastKept && !end && from + candidates[n].at + candidates[n].length >= stop)
+            ++n;
         if (counting_) {
-            counts_.starts += static_cast<std::uint64_t>(std::popcount(starts_[word]));
-            counts_.passed += static_cast<std::uint64_t>(std::popcount(passing));
+            for (std::size_t word = chunk; word < last; ++word)
+                counts_.starts += static_cast<std::uint64_t>(std::popcount(starts_[word]));
+            counts_.passed += n;
         }
-        for (std::uint64_t bits = passing; bits; bits &= bits - 1) {
-            const std::size_t at =
-                from + 64 * word + static_cast<std::size_t>(std::countr_zero(bits));
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Candidate c = candidates[k];
+            const std::size_t at = from + c.at;
+            const QuickKeys keys = quickKeys(bytes + at, c.length, stop - at,
+                                             wordHash(bytes + at, c.length, stop - at));
+            candidates[kept] = c;
+            kept += static_cast<std::size_t>(names.quick(keys) | !keys.decided);
+        }
+        n = kept;
+
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t at = from + candidates[k].at;
             if (base + at < done_)
                 continue; // inside a name found already
-            const std::size_t wordLength = lengths_[at - from - 64 * word];
-            if (wordLength <= kWordBytes && at + wordLength < stop &&
-                !mayGoOn(names, bytes, at, wordLength, stop, end))
-                continue;
             counts_.walked += counting_;
             const NameFound found = FindNameAt(bytes, at, stop, !end);
             if (found.verdict == NameFound::Verdict::NeedMore) {

@@ -2,16 +2,21 @@
 //
 // Additives written by name, without their number: "лимонная кислота", "калия сорбат", "soy
 // lecithin", "Citronensäure". The names are those the facts give (lookup/facts.h), in every
-// language they have, synonyms included, folded as FoldName folds them (case, ё as е, blanks,
-// hyphens and dashes dropped); a two-word Cyrillic name is also looked for in the other order
-// ("сорбат калия", "калия сорбат"), as labels print both. A name is found as a whole word: it
-// starts a word and no letter or digit follows it; inside it a run of blanks, dashes and line
-// breaks (a word cut at a line's end, "лимон-\nная") is read as the name's own blank.
+// language they have, synonyms included, folded (case, ё as е); a two-word Cyrillic name is also
+// looked for in the other order ("сорбат калия", "калия сорбат"), as labels print both. A name
+// is found as a whole word: it starts a word and no letter or digit follows it. Where the name
+// has a blank, a dash or a line break between two letters or digits, the text must have a run
+// of them there too (at most four characters, one line end); beside any other character
+// ("(E, E)", "C. I.") such a run may stand or not; and a hyphen at a line's end may cut a word
+// ("лимон-\nная").
 //
 // Names start only where a word starts, so the finder needs no failure links: it finds the
-// words' first letters 64 bytes at a time (with vectors where the processor has them), lets
-// through only those whose first two letters begin some name (a bit set), and walks the trie of
-// the folded names from there, keeping the longest name that ends as a whole word.
+// words' first letters 64 bytes at a time, and two filters go over them without branching on
+// their answers. The first lets through a word that may be the first word of some name, by a
+// hash of its first eight bytes and its length; the second, the words among those whose next
+// two characters (past a blank) may follow that first word in some name, or that may be a whole
+// name. Only those, and the few words either cannot judge from eight bytes, are walked in the
+// trie of the folded names, keeping the longest name that ends as a whole word.
 //
 // Some names the facts give are ordinary ingredients, or a word that means something else on a
 // label (вода, сахар, соль, крахмал, желатин, ванилин, caramel, saffron, gold, vitamin ...):
@@ -28,6 +33,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvena::scan {
 
@@ -54,15 +60,6 @@ struct NameFound
 // belong to a word.
 void FindWordStarts(const unsigned char *bytes, std::size_t from, std::size_t to,
                     std::uint64_t *starts, std::uint64_t *words = nullptr);
-
-// The first bytes of a word that the filter before the trie reads: a word of fewer is read
-// whole, and told apart by its length.
-inline constexpr std::size_t kFilterBytes = 8;
-
-// Whether some name may start with the word at bytes[at], of `length` bytes (kFilterBytes or
-// more: at least that many), in bytes that go on to bytes[stop]: false when the first bytes of
-// no name, in any case, are those.
-bool MayStartName(const unsigned char *bytes, std::size_t at, std::size_t length, std::size_t stop);
 
 // Whether a name starts at bytes[at], the first letter of a word, in valid UTF-8 that goes on
 // to bytes[stop]; `more` tells whether more bytes may follow stop. The longest name found wins.
@@ -128,7 +125,12 @@ private:
     std::deque<Pending> pending_;
     std::vector<std::uint64_t> starts_;
     std::vector<std::uint64_t> words_;
-    std::uint8_t lengths_[64] = {}; // of the words starting in the 64 bytes looked at
+    struct Candidate
+    {
+        std::uint32_t at;     // from the first byte looked at
+        std::uint32_t length; // of the word, in bytes (at most 128 counted)
+    };
+    std::vector<Candidate> candidates_; // the words a name may start with
     Counts counts_;
     bool counting_ = false;
     std::uint64_t done_ = 0;      // the offset up to which the text's names are found

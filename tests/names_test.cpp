@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"capitals_and_yo", "ЛИМОННАЯ КИСЛОТА, Кислота Лимонная", {"330", "330"}},
         NameCase{"word_order", "сорбат калия; калия сорбат", {"202", "202"}},
         NameCase{"ukrainian", "Склад: сорбінова кислота", {"200"}},
+        NameCase{"kazakh_capitals", "Құрамы: Лимон Қышқылы, ЛИМОН ҚЫШҚЫЛЫ", {"330", "330"}},
         NameCase{"english", "Ingredients: Citric Acid, potassium sorbate", {"330", "202"}},
         NameCase{"german", "Zutaten: Citronensäure, Sorbinsäure", {"330", "200"}},
         NameCase{"hyphen_at_line_end", "лимон-\nная кислота", {"330"}},
@@ -105,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"not_inside_a_word", "pectinase, apectin, pectins2", {}},
         NameCase{"not_before_a_digit", "pectin5", {}},
         NameCase{"too_wide_a_gap", "citric      acid", {}},
+        NameCase{"no_blank_inside_a_word", "лимон ная кислота, citr ic acid", {}},
+        NameCase{"no_words_run_together", "сорбаткалия, citricacid", {}},
+        NameCase{"blanks_beside_punctuation", "sodium ( E , E ) - hexa-2 , 4-dienoate", {"201"}},
+        NameCase{"no_blanks_beside_punctuation", "Sodium(E,E)-hexa-2,4-dienoate", {"201"}},
+        NameCase{"dots_with_blanks", "C. I. Food Red 1", {"125"}},
+        NameCase{"hyphen_and_cr_lf_at_line_end",
+                 "citric aci-\r\nd; лимонная кис-\r\nлота",
+                 {"330", "330"}},
+        NameCase{"dash_past_ascii", "лимонная\u2011кислота, E\u2011330", {"330", "330#"}},
         NameCase{"two_line_breaks", "citric\n\nacid", {}},
         NameCase{"name_before_its_number", "лимонная кислота (Е330)", {"330#"}},
         NameCase{"number_before_its_name", "E330 (citric acid)", {"330#"}},
@@ -164,6 +174,44 @@ TEST(NamesInText, AcrossTheScannersBlocks)
         for (const Found &found : scanText(text, piece))
             codes.push_back(found.code + (found.byName ? "" : "#"));
         EXPECT_EQ(codes, expected) << piece;
+    }
+}
+
+// A name whose bytes come in two reads, cut anywhere, UTF-8 or UTF-16 (where each read is
+// turned into UTF-8 on its own): the first read ends inside the name's first word, right after
+// it, or inside what follows it.
+TEST(NamesInText, CutBetweenReadsAnywhere)
+{
+    for (const std::string name :
+         {"Sodium (E, E)-hexa-2, 4-dienoate", "Calcium Phosphate", "калия сорбат", "pectin"}) {
+        const std::string utf8 = "мука, " + name + ", хлеб.";
+        const std::vector<Found> whole = scanText(utf8);
+        ASSERT_EQ(whole.size(), 1u) << name;
+        std::u16string wide;
+        std::u32string letters;
+        ASSERT_TRUE(scan::FromUtf8(utf8, letters));
+        for (const char32_t c : letters)
+            wide += static_cast<char16_t>(c);
+        std::string utf16 = "\xFF\xFE";
+        for (const char16_t c : wide) {
+            utf16 += static_cast<char>(c & 0xFF);
+            utf16 += static_cast<char>(c >> 8);
+        }
+        for (const std::string &text : {utf8, utf16}) {
+            for (std::size_t cut = 1; cut < text.size(); ++cut) {
+                std::vector<Found> found;
+                scan::TextScanner scanner([&](const scan::Mention &m) {
+                    found.push_back({std::string(m.record->code), m.kind == scan::MentionKind::Name,
+                                     m.line, m.column, scan::ToUtf8(m.text)});
+                });
+                const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+                scanner.feed({bytes, cut});
+                scanner.feed({bytes + cut, text.size() - cut});
+                scanner.finish();
+                ASSERT_EQ(found, whole)
+                    << name << (text == utf8 ? " in UTF-8" : " in UTF-16") << ", cut at " << cut;
+            }
+        }
     }
 }
 
