@@ -2,9 +2,10 @@
 // Counts every mention the scanner finds in a file, with the scanner korvena-cli uses and the
 // same choice of encoding, so that the benchmark can hold its count against the other tools'.
 // With --code-points, every charset is decoded whole and scanned as code points: the scan
-// before it worked on bytes, to compare with. Additives written by name are counted apart, on
-// standard error: the other tools count numbers only.
-// Usage: korvena_scan_count [--code-points] FILE
+// before it worked on bytes, to compare with. With --numbers-only, no name is looked for: what
+// names cost. Additives written by name are counted apart, on standard error: the other tools
+// count numbers only.
+// Usage: korvena_scan_count [--code-points | --numbers-only] FILE
 #include "scan/scanner.h"
 
 #include <cstdio>
@@ -14,8 +15,9 @@
 int main(int argc, char **argv)
 {
     const bool codePoints = argc == 3 && std::string_view(argv[1]) == "--code-points";
-    if (argc != 2 && !codePoints) {
-        std::fputs("usage: korvena_scan_count [--code-points] FILE\n", stderr);
+    const bool numbersOnly = argc == 3 && std::string_view(argv[1]) == "--numbers-only";
+    if (argc != 2 && !codePoints && !numbersOnly) {
+        std::fputs("usage: korvena_scan_count [--code-points | --numbers-only] FILE\n", stderr);
         return 2;
     }
     const char *path = argv[argc - 1];
@@ -30,6 +32,8 @@ int main(int argc, char **argv)
     });
     if (codePoints)
         scanner.decodeEverything();
+    if (numbersOnly)
+        scanner.numbersOnly();
     std::vector<unsigned char> block(64 * 1024);
     while (const std::size_t got = std::fread(block.data(), 1, block.size(), stream))
         scanner.feed({block.data(), got});

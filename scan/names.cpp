@@ -744,6 +744,8 @@ bool beside(const unsigned char *bytes, std::uint64_t base, std::uint64_t from, 
 std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, std::size_t from,
                                std::size_t stop, bool end, const Position &position)
 {
+    if (stopped_)
+        return stop;
     if (done_ > base + from)
         from = static_cast<std::size_t>(std::min<std::uint64_t>(done_ - base, stop));
     if (from >= stop)

@@ -102,6 +102,8 @@ public:
         std::uint64_t walked = 0;
     };
     void countFilters() { counting_ = true; }
+    // No name is looked for from here on: find() finds none.
+    void stop() { stopped_ = true; }
     const Counts &counts() const { return counts_; }
     void flush(const unsigned char *bytes, std::uint64_t base, std::uint64_t limit, bool all,
                const MentionScanner::Handler &handler);
@@ -133,6 +135,7 @@ private:
     std::vector<Candidate> candidates_; // the words a name may start with
     Counts counts_;
     bool counting_ = false;
+    bool stopped_ = false;
     std::uint64_t done_ = 0;      // the offset up to which the text's names are found
     std::uint64_t numberEnd_ = 0; // of the last number handed on
     const AdditiveRecord *numberRecord_ = nullptr;

@@ -186,4 +186,9 @@ void TextScanner::finish()
     mentions_.finish();
 }
 
+void TextScanner::numbersOnly()
+{
+    bytes_->numbersOnly();
+}
+
 } // namespace korvena::scan

@@ -37,6 +37,9 @@ public:
     // Every charset is decoded whole and scanned as code points: the reference the byte
     // scanner is tested against. Only before the first feed.
     void decodeEverything() { decoder_.setUtf8Sink(nullptr); }
+    // No name is looked for, only numbers: what names cost is measured against it. Only
+    // before the first feed.
+    void numbersOnly();
     // Decodes and scans the bytes; the mentions they complete are reported before it returns.
     void feed(std::span<const unsigned char> bytes) { decoder_.feed(bytes); }
     void finish();

@@ -35,6 +35,8 @@ public:
     bool take(std::span<const unsigned char> bytes, bool end) override;
     std::size_t takeLines(std::span<const unsigned char> bytes, bool &nonAscii) override;
     std::vector<unsigned char> giveBack() override;
+    // Numbers only: no name is looked for.
+    void numbersOnly() { names_.stop(); }
 
 private:
     // The first pass: masks, counts and candidates of the blocks of [from, stop); returns
