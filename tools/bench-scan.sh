@@ -20,7 +20,8 @@
 # before the clock runs); korvena-cli
 # prints the report of each distinct additive, after finding every mention too, and the
 # scanner's own count comes from korvena_scan_count, which is also timed alone: the scan on
-# UTF-8 bytes (the CP1251 and UTF-16 texts written as UTF-8 for it), and (--code-points) the
+# UTF-8 bytes (the CP1251 and UTF-16 texts written as UTF-8 for it), the same with no name looked
+# for (--numbers-only: what names cost), and (--code-points) the
 # same text decoded whole and scanned as code points, as the platform's charsets are. What the
 # vectors alone cost, korvena_classify_count: the scanner's kernel classifies every block and
 # finds its candidates, no rule asked and no position kept (the bytes as they are, in every
@@ -82,6 +83,7 @@ for text in "${texts[@]}"; do
     run[$text,rg -o -P]="rg -j1 -a -o -P -E ${rgEncoding[$text]} --no-filename --no-line-number $pcre $file"
     run[$text,ugrep -a -o -P]="ugrep -J1 -a -o -P ${ugrepEncoding[$text]} $pcre $file"
     run[$text,scan on bytes]="$build/bench/korvena_scan_count $file"
+    run[$text,scan on bytes, numbers only]="$build/bench/korvena_scan_count --numbers-only $file"
     run[$text,scan on code points]="$build/bench/korvena_scan_count --code-points $file"
     run[$text,classify only]="$build/bench/korvena_classify_count $file"
     run[$text,cat]="cat $file"
@@ -99,7 +101,8 @@ count[utf8,Hyperscan]="${run[utf8,Hyperscan]}"
 "$build/bench/korvena_hyperscan_count" compile --bytes "$work/hyperscan1251.db" "$hyperscan1251" "$twice1251"
 run[cp1251,Hyperscan]="$build/bench/korvena_hyperscan_count $work/hyperscan1251.db $work/cp1251.txt"
 count[cp1251,Hyperscan]="${run[cp1251,Hyperscan]}"
-programs=("korvena-cli codes" "korvena-cli text" "scan on bytes" "scan on code points"
+programs=("korvena-cli codes" "korvena-cli text" "scan on bytes" "scan on bytes, numbers only"
+          "scan on code points"
           "classify only" "rg -o -P"
           "ugrep -a -o -P" "grep -o -P" Hyperscan cat "wc -l" "read + memchr")
 
