@@ -68,21 +68,27 @@ std::vector<LabelMention> readPass(const std::vector<Line> &lines)
     }
     const std::vector<Cell> repaired = Repair(cells);
 
+    // Lines as the scanner counts them: a line ends at LF, CR or CR LF.
     std::vector<std::size_t> lineStarts = {0};
     for (std::size_t k = 0; k < repaired.size(); ++k) {
-        if (repaired[k].c == U'\n')
+        const char32_t c = repaired[k].c;
+        if (c == U'\n' || (c == U'\r' && (k + 1 == repaired.size() || repaired[k + 1].c != U'\n')))
             lineStarts.push_back(k + 1);
     }
     std::vector<LabelMention> found;
-    scan::MentionScanner scanner([&](const scan::Mention &mention) {
+    // The text is scanned as a label's text is, numbers and names.
+    scan::TextScanner scanner([&](const scan::Mention &mention) {
         const std::size_t start = lineStarts[mention.line - 1] + mention.column - 1;
         const std::size_t end = std::min(start + mention.text.size(), repaired.size());
+        const bool byName = mention.kind == scan::MentionKind::Name;
         // The box is that of the number's words, with the prefix's when it stands on the same
-        // line: a prefix joined from the line before would make a box over both lines.
+        // line: a prefix joined from the line before would make a box over both lines. A name's
+        // is that of all its words.
         LabelMention out{mention.code, mention.record, {}, 100, scan::ToUtf8(mention.text)};
+        out.kind = mention.kind;
         bool first = true;
         for (std::size_t k = start; k < end; ++k) {
-            if (repaired[k].word < 0 || repaired[k].c < U'0' || repaired[k].c > U'9')
+            if (repaired[k].word < 0 || (!byName && (repaired[k].c < U'0' || repaired[k].c > U'9')))
                 continue;
             const Word &word = *words[std::size_t(repaired[k].word)];
             out.box = first ? word.box : unite(out.box, word.box);
@@ -91,7 +97,7 @@ std::vector<LabelMention> readPass(const std::vector<Line> &lines)
         }
         // The confidence is the number's: a prefix read from a look-alike (€, £) is one that
         // recognition was unsure of by nature.
-        if (repaired[start].word >= 0) {
+        if (!byName && repaired[start].word >= 0) {
             const Word &prefix = *words[std::size_t(repaired[start].word)];
             const int shared =
                 std::min(prefix.box.y + prefix.box.height, out.box.y + out.box.height) -
@@ -101,14 +107,10 @@ std::vector<LabelMention> readPass(const std::vector<Line> &lines)
         }
         found.push_back(std::move(out));
     });
-    for (std::size_t done = 0; done < repaired.size();) {
-        const auto space = scanner.space();
-        const std::size_t count = std::min(space.size(), repaired.size() - done);
-        for (std::size_t k = 0; k < count; ++k)
-            space[k] = repaired[done + k].c;
-        scanner.commit(count);
-        done += count;
-    }
+    std::string text;
+    for (const Cell &cell : repaired)
+        scan::AppendUtf8(text, cell.c);
+    scanner.feed({reinterpret_cast<const unsigned char *>(text.data()), text.size()});
     scanner.finish();
     return found;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ocr/recognizer.h"
+#include "scan/mention_scanner.h"
 #include "scan/rules.h"
 
 #include <string>
@@ -25,6 +26,7 @@ struct LabelMention
     float confidence;             // the least of its number's words
     std::string text;             // as read, after repair
     int passes = 1;               // how many passes read this code here
+    scan::MentionKind kind = scan::MentionKind::Number; // read as a number or as a name
 };
 
 struct Label

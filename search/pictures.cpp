@@ -93,6 +93,7 @@ Mention PrintedMention(std::string_view name, const ocr::LabelMention &mention, 
     out.confidence = std::round(std::clamp(double(mention.confidence), 0.0, 100.0) * 10) / 1000;
     out.text = mention.text;
     out.record = mention.record;
+    out.kind = mention.kind;
     // A lettered code the catalogue lacks is reported as its family, as in a text.
     code = mention.code.text();
     out.code = mention.record ? mention.record->code : std::string_view(code);

@@ -203,6 +203,26 @@ TEST(ReadLabel, givesEachMentionTheBoxOfItsWordsAndItsNumbersConfidence)
     EXPECT_EQ(label.mentions[1].confidence, 89);
 }
 
+// An additive printed by name is read as one, with the box of its words and the least of their
+// confidences; beside its own number, it is that number's mention.
+TEST(ReadLabel, readsAdditivesWrittenByName)
+{
+    Reading reading;
+    reading.passes = {{line(10, {{"Состав:", 96}, {"сахар,", 95}, {"лимонная", 90}}),
+                       line(40, {{"кислота,", 80}, {"сорбат", 93}, {"калия", 94}, {"(E202).", 92}}),
+                       line(70, {{"Ingredients:", 95}, {"Citric", 91}, {"acid.", 88}})}};
+    const Label label = ReadLabel(reading);
+    ASSERT_EQ(codes(label), (Codes{"330", "202", "330"}));
+    EXPECT_EQ(label.mentions[0].kind, scan::MentionKind::Name);
+    EXPECT_EQ(label.mentions[0].text, "лимонная\nкислота");
+    EXPECT_EQ(label.mentions[0].confidence, 80);
+    const Box &name = label.mentions[0].box; // from "лимонная" to "кислота", over two lines
+    EXPECT_EQ((std::vector{name.x, name.y, name.width, name.height}),
+              (std::vector{10, 10, 230, 50}));
+    EXPECT_EQ(label.mentions[1].kind, scan::MentionKind::Number);
+    EXPECT_EQ(label.mentions[2].kind, scan::MentionKind::Name);
+}
+
 TEST(ReadLabel, leavesOutACodeOnlyOnePassReadWithLittleConfidence)
 {
     Reading reading;

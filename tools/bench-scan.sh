@@ -26,7 +26,9 @@
 # vectors alone cost, korvena_classify_count: the scanner's kernel classifies every block and
 # finds its candidates, no rule asked and no position kept (the bytes as they are, in every
 # charset: the limit of a scan on those masks). The limits: `cat >/dev/null`, `wc -l`,
-# and read() with memchr to every line feed (korvena_line_feeds).
+# and read() with memchr to every line feed (korvena_line_feeds). Beside them, ripgrep looking for
+# the names alone, every name of the facts as a fixed string in any case, counting lines: the
+# cost of a plain search for names, next to the scanner's with names and without.
 # Usage: tools/bench-scan.sh BUILD-FOLDER [MIB [ROUNDS]]   (a release build; bench_scan runs it)
 # BENCH_CORE chooses the core (default 2).
 set -euo pipefail
@@ -45,6 +47,7 @@ for tool in rg ugrep grep iconv valgrind /usr/bin/time taskset; do
 done
 export LC_ALL=C.UTF-8
 
+source=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/korvena_label_text" "$size" >"$work/utf8.txt"
@@ -74,6 +77,11 @@ body1251="(?:[Ee\xC5\xE5]|[Ii][Nn][Ss])$separators1251[1-9][0-9]{2,3}(?:[A-Za-z]
 hyperscan1251="(?:^|[^$letters1251])$body1251(?:[^$letters1251]|\z)"
 twice1251="(?:^|[^$letters1251])(?:[Ee\xC5\xE5]|[Ii][Nn][Ss])$separators1251[1-9][0-9]{2,3}[A-Za-z]\\((?:iv|v|i{1,3})\\)(?:[^$letters1251]|\z)"
 
+# Every name of the facts of three characters or more, one a line, for ripgrep's search of the
+# same names as fixed strings in any case: what a search for the names alone costs there.
+grep -v '^#' "$source/data/additives.tsv" | tail -n +2 | cut -f2-7 | tr '\t|' '\n\n' |
+    awk 'length($0) >= 3' | sort -u >"$work/names.txt"
+
 # The programs, by text; a program a text has no entry for cannot read that encoding.
 declare -A run count
 for text in "${texts[@]}"; do
@@ -81,6 +89,7 @@ for text in "${texts[@]}"; do
     run[$text,korvena-cli codes]="$cli scan --format codes $file"
     run[$text,korvena-cli text]="$cli scan --format text $file"
     run[$text,rg -o -P]="rg -j1 -a -o -P -E ${rgEncoding[$text]} --no-filename --no-line-number $pcre $file"
+    run[$text,rg -c -F -i names]="rg -j1 -a -c -F -i -E ${rgEncoding[$text]} -f $work/names.txt $file"
     run[$text,ugrep -a -o -P]="ugrep -J1 -a -o -P ${ugrepEncoding[$text]} $pcre $file"
     run[$text,scan on bytes]="$build/bench/korvena_scan_count $file"
     run[$text,scan on bytes, numbers only]="$build/bench/korvena_scan_count --numbers-only $file"
@@ -103,7 +112,7 @@ run[cp1251,Hyperscan]="$build/bench/korvena_hyperscan_count $work/hyperscan1251.
 count[cp1251,Hyperscan]="${run[cp1251,Hyperscan]}"
 programs=("korvena-cli codes" "korvena-cli text" "scan on bytes" "scan on bytes, numbers only"
           "scan on code points"
-          "classify only" "rg -o -P"
+          "classify only" "rg -o -P" "rg -c -F -i names"
           "ugrep -a -o -P" "grep -o -P" Hyperscan cat "wc -l" "read + memchr")
 
 echo "mentions in $size MiB of label text:"
