@@ -113,9 +113,9 @@ inline unsigned gapBytes(std::uint64_t x)
 // The second filter holds a 64-bit word for each hash of a word's first bytes and length, and
 // in it a bit for the word alone and one for each two bytes that may follow it: one look-up
 // answers both.
-constexpr unsigned kQuickWordBits = 12;
+constexpr unsigned kFollowWordBits = 12;
 
-struct QuickKeys
+struct FollowKeys
 {
     bool decided = false;
     std::uint32_t word = 0; // the filter's word
@@ -125,7 +125,7 @@ struct QuickKeys
 };
 
 // The keys of what follows a word, from the eight bytes at `bytes`: `h` is the word's hash.
-inline QuickKeys afterKeys(QuickKeys keys, std::uint64_t h, const unsigned char *bytes)
+inline FollowKeys afterKeys(FollowKeys keys, std::uint64_t h, const unsigned char *bytes)
 {
     std::uint64_t after = 0;
     std::memcpy(&after, bytes, 8);
@@ -175,11 +175,11 @@ inline std::uint64_t firstBit(std::uint64_t hash)
 }
 
 // The keys of the word bytes[0, length) of hash `h`, `available` bytes readable from bytes.
-[[gnu::always_inline]] inline QuickKeys quickKeys(const unsigned char *bytes, std::size_t length,
-                                                  std::size_t available, std::uint64_t h)
+[[gnu::always_inline]] inline FollowKeys followKeys(const unsigned char *bytes, std::size_t length,
+                                                    std::size_t available, std::uint64_t h)
 {
-    QuickKeys keys;
-    keys.word = static_cast<std::uint32_t>(h >> (64 - kQuickWordBits));
+    FollowKeys keys;
+    keys.word = static_cast<std::uint32_t>(h >> (64 - kFollowWordBits));
     keys.alone = static_cast<unsigned>(h >> 20) & 63;
     if (length >= 64 || available < length + 8)
         return keys; // undecided
@@ -289,9 +289,9 @@ public:
         return (first_[bit / 64] >> (bit % 64)) & 1;
     }
     // Whether the second filter lets the word through.
-    bool quick(const QuickKeys &keys) const
+    bool mayFollow(const FollowKeys &keys) const
     {
-        const std::uint64_t word = quick_[keys.word];
+        const std::uint64_t word = follow_[keys.word];
         return ((word >> keys.pair) | (word >> keys.alone)) & 1;
     }
 
@@ -437,10 +437,10 @@ private:
                         const auto *text = reinterpret_cast<const unsigned char *>(spelled.data());
                         const std::uint64_t hash = wordHash(text, whole, spelled.size());
                         first_[firstBit(hash) / 64] |= std::uint64_t{1} << (firstBit(hash) % 64);
-                        QuickKeys keys = quickKeys(text, whole, spelled.size(), hash);
+                        FollowKeys keys = followKeys(text, whole, spelled.size(), hash);
                         keys.decided = keys.decided && keys.read <= held;
-                        quick_[keys.word] |= std::uint64_t{1}
-                                             << (keys.decided ? keys.pair : keys.alone);
+                        follow_[keys.word] |= std::uint64_t{1}
+                                              << (keys.decided ? keys.pair : keys.alone);
                     }
                 }
             }
@@ -450,7 +450,7 @@ private:
     static bool wordByte(const unsigned char *bytes, std::size_t i);
 
     std::vector<std::uint64_t> first_ = std::vector<std::uint64_t>((1u << kFirstBits) / 64);
-    std::vector<std::uint64_t> quick_ = std::vector<std::uint64_t>(1u << kQuickWordBits);
+    std::vector<std::uint64_t> follow_ = std::vector<std::uint64_t>(1u << kFollowWordBits);
     std::array<char32_t, kFoldedTable> folding_;
     std::array<std::uint32_t, kFoldedTable> rootChildren_;
     std::vector<Node> nodes_;
@@ -758,8 +758,8 @@ std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, s
     // Two filters go over the words that start here, each without a branch on its answers
     // (most words are let through or not at random), and keep the places and lengths of those
     // they let through, in text order, a few KiB of text at a time: the first looks at a word
-    // alone, the quick one at those it lets through with what follows them. Those the quick
-    // one lets through or does not decide are walked.
+    // alone, the second at those it lets through with what follows them. Those the second
+    // lets through or does not decide are walked.
     constexpr std::size_t kChunkWords = 64;
     candidates_.resize(64 * kChunkWords);
     Candidate *const candidates = candidates_.data();
@@ -792,10 +792,10 @@ std::size_t NameMentions::find(const unsigned char *bytes, std::uint64_t base, s
         for (std::size_t k = 0; k < n; ++k) {
             const Candidate c = candidates[k];
             const std::size_t at = from + c.at;
-            const QuickKeys keys = quickKeys(bytes + at, c.length, stop - at,
-                                             wordHash(bytes + at, c.length, stop - at));
+            const FollowKeys keys = followKeys(bytes + at, c.length, stop - at,
+                                               wordHash(bytes + at, c.length, stop - at));
             candidates[kept] = c;
-            kept += static_cast<std::size_t>(names.quick(keys) | !keys.decided);
+            kept += static_cast<std::size_t>(names.mayFollow(keys) | !keys.decided);
         }
         n = kept;
 
