@@ -18,6 +18,12 @@ constexpr std::size_t kClearWords = 3;
 constexpr double kClearShare = 0.35;
 // A code that only one pass read needs this confidence.
 constexpr float kSinglePassConfidence = 60;
+// Where passes read different codes in one place, the code most of them read gives way to
+// another read with kSureRival confidence or more when none of its own readings came to
+// kUnsureMajority: on the label photos tried, two unsure readings agreeing were a digit
+// misread the same way (239 for 238) more often than right.
+constexpr float kUnsureMajority = 70;
+constexpr float kSureRival = 80;
 
 // Whether a word holds a letter or a digit: on noise, recognition reports blanks and specks
 // with all confidence.
@@ -118,9 +124,15 @@ std::vector<LabelMention> readPass(const std::vector<Line> &lines)
 Label ReadLabel(const Reading &reading)
 {
     Label label;
-    // Each place where a pass read a code, with every code read there and how many passes
-    // read each: the one most passes read stands, the surer of those read as often.
-    std::vector<std::vector<LabelMention>> places;
+    // Each place where a pass read a code, with every code read there, how many passes read
+    // each and the surest of their readings: the one most passes read stands, the surer of
+    // those read as often; but readings that are all unsure do not outvote a sure one.
+    struct Candidate
+    {
+        LabelMention mention;
+        float surest;
+    };
+    std::vector<std::vector<Candidate>> places;
     for (const auto &pass : reading.passes) {
         // A pass is compared with those before it, never with itself: a code printed twice on
         // a label is two mentions.
@@ -128,29 +140,40 @@ Label ReadLabel(const Reading &reading)
         for (LabelMention &mention : readPass(pass)) {
             const auto end = places.begin() + before;
             const auto same = std::find_if(places.begin(), end, [&](const auto &place) {
-                return sameplace(place.front().box, mention.box);
+                return sameplace(place.front().mention.box, mention.box);
             });
             if (same == end) {
-                places.push_back({std::move(mention)});
+                const float confidence = mention.confidence;
+                places.push_back({{std::move(mention), confidence}});
                 continue;
             }
             const auto read = std::find_if(same->begin(), same->end(), [&](const auto &known) {
-                return known.code == mention.code;
+                return known.mention.code == mention.code;
             });
-            if (read == same->end())
-                same->push_back(std::move(mention));
-            else
-                ++read->passes;
+            if (read == same->end()) {
+                const float confidence = mention.confidence;
+                same->push_back({std::move(mention), confidence});
+            } else {
+                ++read->mention.passes;
+                read->surest = std::max(read->surest, mention.confidence);
+            }
         }
     }
     for (auto &place : places) {
         auto best = place.begin();
         for (auto it = place.begin(); it != place.end(); ++it) {
-            if (it->passes > best->passes ||
-                (it->passes == best->passes && it->confidence > best->confidence))
+            if (it->mention.passes > best->mention.passes ||
+                (it->mention.passes == best->mention.passes &&
+                 it->mention.confidence > best->mention.confidence))
                 best = it;
         }
-        label.mentions.push_back(std::move(*best));
+        if (best->surest < kUnsureMajority) {
+            for (auto it = place.begin(); it != place.end(); ++it) {
+                if (it->surest >= kSureRival && it->surest > best->surest)
+                    best = it;
+            }
+        }
+        label.mentions.push_back(std::move(best->mention));
     }
     // A number the catalogue lacks counts only when both passes read it: a digit misread
     // would give one.

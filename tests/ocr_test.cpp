@@ -175,6 +175,10 @@ TEST(ReadLabel, takesWhatMostPassesReadInOnePlace)
         {{{"(E380)", 95}, {"(E330)", 70}, {"(E330)", 70}}, {"330"}},
         // Three readings, none agreeing: the surest.
         {{{"(E330)", 70}, {"(E380)", 95}, {"(E336)", 80}}, {"380"}},
+        // Two unsure readings agreeing give way to a sure one, the surest of theirs counting.
+        {{{"(E239)", 67}, {"(E238)", 83}, {"(E239)", 50}}, {"238"}},
+        {{{"(E239)", 50}, {"(E238)", 83}, {"(E239)", 71}}, {"239"}},
+        {{{"(E239)", 67}, {"(E238)", 78}, {"(E239)", 60}}, {"239"}},
     };
     for (const Case &c : cases) {
         Reading reading;
