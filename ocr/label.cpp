@@ -183,10 +183,14 @@ Label ReadLabel(const Reading &reading)
     });
 
     // Words read clearly, in the pass that read most of them.
+    const auto isClear = [](std::size_t clear, std::size_t all) {
+        return clear >= kClearWords && double(clear) >= kClearShare * double(all);
+    };
     std::size_t clearWords = 0, allWords = 0;
-    for (const auto &pass : reading.passes) {
+    bool blockClear = true;
+    for (std::size_t k = 0; k < reading.passes.size(); ++k) {
         std::size_t clear = 0, all = 0;
-        for (const Line &line : pass) {
+        for (const Line &line : reading.passes[k]) {
             all += line.size();
             clear += std::size_t(std::count_if(line.begin(), line.end(), [](const Word &w) {
                 return w.confidence >= kClearWordConfidence && legible(w.text);
@@ -194,8 +198,14 @@ Label ReadLabel(const Reading &reading)
         }
         if (clear > clearWords)
             clearWords = clear, allWords = all;
+        if (int(k) == reading.blockPass)
+            blockClear = isClear(clear, all);
     }
-    label.unclear = clearWords < kClearWords || double(clearWords) < kClearShare * double(allWords);
+    label.unclear = !isClear(clearWords, allWords);
+    // No code read where the ingredient block itself read unclearly: its codes may be there,
+    // unread, however clearly the rest of the picture read.
+    if (!blockClear && label.mentions.empty())
+        label.unclear = true;
     // No code read and no ingredient list seen: the list may be there, unread.
     if (!reading.ingredientsFound && label.mentions.empty())
         label.unclear = true;

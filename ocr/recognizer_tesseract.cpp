@@ -682,6 +682,7 @@ private:
                        {0, 0, int(pixGetWidth(gray.get())) * reduction,
                         int(pixGetHeight(gray.get())) * reduction, 0, 0},
                        kWholePixels, reading, both, english);
+        reading.blockPass = int(reading.passes.size());
         reading.passes.push_back(std::move(both));
         reading.passes.push_back(std::move(english));
         if (turns_ != 0)

@@ -285,4 +285,32 @@ TEST(ReadLabel, isUnclearWithoutCodesWhereNoIngredientListWasSeen)
     }
 }
 
+TEST(ReadLabel, isUnclearWithoutCodesWhereTheBlockItselfReadUnclearly)
+{
+    struct Case
+    {
+        int blockPass;
+        Line second; // what the second pass read
+        bool unclear;
+    };
+    const Line clear = line(10, {{"Состав:", 96}, {"сахар,", 91}, {"соль,", 90}, {"вода.", 92}});
+    const Line garbled = line(10, {{"Шкакасс", 0}, {"8D", 24}, {"saz", 54}, {"соль,", 90}});
+    const Line garbledCode = line(10, {{"Шкакасс", 0}, {"8D", 24}, {"saz", 54}, {"E330", 90}});
+    const std::vector<Case> cases = {
+        {1, clear, false},
+        {1, garbled, true},
+        // Which pass read the block matters: another pass's garble is no doubt.
+        {0, garbled, false},
+        {-1, garbled, false},
+        // A code read is read, however garbled the rest.
+        {1, garbledCode, false},
+    };
+    for (const Case &c : cases) {
+        Reading reading;
+        reading.passes = {{clear}, {c.second}};
+        reading.blockPass = c.blockPass;
+        EXPECT_EQ(ReadLabel(reading).unclear, c.unclear) << c.blockPass << " " << c.second[0].text;
+    }
+}
+
 } // namespace
