@@ -5,12 +5,13 @@
 command-line recipe (ImageMagick deskew and x2 scale read as English in one block, a Russian
 and English pass on the picture as it came, the union repaired with sed and scanned).
 
-  bench-ocr.py BUILD-FOLDER [--count N] [--seed S] [--jobs J] [--classes LIST] [--set FOLDER]
+  bench-ocr.py BUILD-FOLDER [--count N] [--seed S[,S...]] [--jobs J] [--classes LIST] [--set FOLDER]
                [--only METHOD] [--renders] [--before OTHER-BUILD-FOLDER]
 
 Pictures come from tools/render-photos.py (label crops easy to very hard and whole package
 scenes at 12 and 1.5 megapixels, as phones take them), N a class (default 10), made from the
-seed at each run; with --renders, from the older tools/render-labels.py instead.
+seed at each run (with several seeds, N a class from each, rendered side by side); with
+--renders, from the older tools/render-labels.py instead.
 
 For each class and method: recall (codes found of those printed), precision (codes found that
 were printed), the median wall and CPU seconds a picture with one thread (OMP_THREAD_LIMIT=1;
@@ -96,7 +97,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
     parser.add_argument("--count", type=int, default=10)
-    parser.add_argument("--seed", type=int, default=23)
+    parser.add_argument("--seed", default="23", help="a seed, or several comma-separated")
     parser.add_argument("--classes", help="render-photos.py's classes, comma-separated")
     parser.add_argument("--renders", action="store_true",
                         help="the older, tidier renders of render-labels.py")
@@ -115,22 +116,27 @@ def main():
 
     work = tempfile.mkdtemp()
     try:
-        folder = arguments.set
-        if not folder:
-            folder = os.path.join(work, "labels")
+        folders = [arguments.set] if arguments.set else []
+        if not arguments.set:
             if arguments.renders:
                 maker = [sys.executable, os.path.join(HERE, "render-labels.py")]
             else:  # numpy and PIL are Debian's, for Debian's Python
                 maker = ["/usr/bin/python3", os.path.join(HERE, "render-photos.py")]
                 if arguments.classes:
                     maker += ["--classes", arguments.classes]
-            subprocess.run(maker + [folder, "--count", str(arguments.count),
-                                    "--seed", str(arguments.seed)], check=True)
+            makers = []
+            for seed in arguments.seed.split(","):
+                folders.append(os.path.join(work, "labels-" + seed))
+                makers.append(subprocess.Popen(maker + [folders[-1], "--count",
+                                                        str(arguments.count), "--seed", seed]))
+            if any(m.wait() != 0 for m in makers):
+                sys.exit("the pictures could not be rendered")
         pictures = []
-        with open(os.path.join(folder, "labels.tsv"), encoding="utf-8") as listing:
-            for row in listing:
-                name, difficulty, codes = row.rstrip("\n").split("\t")
-                pictures.append((os.path.join(folder, name), difficulty, codes.split()))
+        for folder in folders:
+            with open(os.path.join(folder, "labels.tsv"), encoding="utf-8") as listing:
+                for row in listing:
+                    name, difficulty, codes = row.rstrip("\n").split("\t")
+                    pictures.append((os.path.join(folder, name), difficulty, codes.split()))
 
         table = methods(cli, work, before)
         if arguments.only:
