@@ -18,6 +18,12 @@ constexpr std::size_t kClearWords = 3;
 constexpr double kClearShare = 0.35;
 // A code that only one pass read needs this confidence.
 constexpr float kSinglePassConfidence = 60;
+// Where passes read different codes in one place, the code most of them read gives way to
+// another read with kSureRival confidence or more when none of its own readings came to
+// kUnsureMajority: on the label photos tried, two unsure readings agreeing were a digit
+// misread the same way (239 for 238) more often than right.
+constexpr float kUnsureMajority = 70;
+constexpr float kSureRival = 80;
 
 // Whether a word holds a letter or a digit: on noise, recognition reports blanks and specks
 // with all confidence.
@@ -120,9 +126,15 @@ std::vector<LabelMention> readPass(const std::vector<Line> &lines)
 Label ReadLabel(const Reading &reading)
 {
     Label label;
-    // Each place where a pass read a code, with every code read there and how many passes
-    // read each: the one most passes read stands, the surer of those read as often.
-    std::vector<std::vector<LabelMention>> places;
+    // Each place where a pass read a code, with every code read there, how many passes read
+    // each and the surest of their readings: the one most passes read stands, the surer of
+    // those read as often; but readings that are all unsure do not outvote a sure one.
+    struct Candidate
+    {
+        LabelMention mention;
+        float surest;
+    };
+    std::vector<std::vector<Candidate>> places;
     for (const auto &pass : reading.passes) {
         // A pass is compared with those before it, never with itself: a code printed twice on
         // a label is two mentions.
@@ -130,29 +142,40 @@ Label ReadLabel(const Reading &reading)
         for (LabelMention &mention : readPass(pass)) {
             const auto end = places.begin() + before;
             const auto same = std::find_if(places.begin(), end, [&](const auto &place) {
-                return sameplace(place.front().box, mention.box);
+                return sameplace(place.front().mention.box, mention.box);
             });
             if (same == end) {
-                places.push_back({std::move(mention)});
+                const float confidence = mention.confidence;
+                places.push_back({{std::move(mention), confidence}});
                 continue;
             }
             const auto read = std::find_if(same->begin(), same->end(), [&](const auto &known) {
-                return known.code == mention.code;
+                return known.mention.code == mention.code;
             });
-            if (read == same->end())
-                same->push_back(std::move(mention));
-            else
-                ++read->passes;
+            if (read == same->end()) {
+                const float confidence = mention.confidence;
+                same->push_back({std::move(mention), confidence});
+            } else {
+                ++read->mention.passes;
+                read->surest = std::max(read->surest, mention.confidence);
+            }
         }
     }
     for (auto &place : places) {
         auto best = place.begin();
         for (auto it = place.begin(); it != place.end(); ++it) {
-            if (it->passes > best->passes ||
-                (it->passes == best->passes && it->confidence > best->confidence))
+            if (it->mention.passes > best->mention.passes ||
+                (it->mention.passes == best->mention.passes &&
+                 it->mention.confidence > best->mention.confidence))
                 best = it;
         }
-        label.mentions.push_back(std::move(*best));
+        if (best->surest < kUnsureMajority) {
+            for (auto it = place.begin(); it != place.end(); ++it) {
+                if (it->surest >= kSureRival && it->surest > best->surest)
+                    best = it;
+            }
+        }
+        label.mentions.push_back(std::move(best->mention));
     }
     // A number the catalogue lacks counts only when both passes read it: a digit misread
     // would give one.
@@ -162,10 +185,14 @@ Label ReadLabel(const Reading &reading)
     });
 
     // Words read clearly, in the pass that read most of them.
+    const auto isClear = [](std::size_t clear, std::size_t all) {
+        return clear >= kClearWords && double(clear) >= kClearShare * double(all);
+    };
     std::size_t clearWords = 0, allWords = 0;
-    for (const auto &pass : reading.passes) {
+    bool blockClear = true;
+    for (std::size_t k = 0; k < reading.passes.size(); ++k) {
         std::size_t clear = 0, all = 0;
-        for (const Line &line : pass) {
+        for (const Line &line : reading.passes[k]) {
             all += line.size();
             clear += std::size_t(std::count_if(line.begin(), line.end(), [](const Word &w) {
                 return w.confidence >= kClearWordConfidence && legible(w.text);
@@ -173,8 +200,14 @@ Label ReadLabel(const Reading &reading)
         }
         if (clear > clearWords)
             clearWords = clear, allWords = all;
+        if (int(k) == reading.blockPass)
+            blockClear = isClear(clear, all);
     }
-    label.unclear = clearWords < kClearWords || double(clearWords) < kClearShare * double(allWords);
+    label.unclear = !isClear(clearWords, allWords);
+    // No code read where the ingredient block itself read unclearly: its codes may be there,
+    // unread, however clearly the rest of the picture read.
+    if (!blockClear && label.mentions.empty())
+        label.unclear = true;
     // No code read and no ingredient list seen: the list may be there, unread.
     if (!reading.ingredientsFound && label.mentions.empty())
         label.unclear = true;

@@ -3,7 +3,8 @@
 // The additives a label's picture mentions: each pass's lines repaired and read by the same
 // mention rules as a text, the passes then joined. Where several passes found a code in one
 // place it counts once; where they read different codes there, the one most passes read, and
-// of those read as often the one read with more confidence. A
+// of those read as often the one read with more confidence, unless none of its readings was
+// sure and another code there was read surely. A
 // code only one pass read, and that with little confidence, is left out: on the label photos
 // tried, such codes were wrong more often than right; so is a number the catalogue lacks that
 // only one pass read.

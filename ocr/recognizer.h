@@ -48,6 +48,9 @@ struct Reading
     // Whether a block that looks like an ingredient list was found: without one, a reading
     // that found no code is no proof that the label holds none.
     bool ingredientsFound = true;
+    // The pass that read the ingredient block itself, -1 when none stands out: where it read
+    // too little clearly, a reading that found no code says nothing of the label.
+    int blockPass = -1;
 };
 
 enum class OpenError

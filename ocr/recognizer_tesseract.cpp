@@ -651,7 +651,10 @@ private:
                 std::vector<Line> lines;
                 std::vector<Region> found;
                 float scale = 1;
-                if (upright && layout(upright.get(), reduction, lines, found, scale) > clear) {
+                const int clearer =
+                    upright ? layout(upright.get(), reduction, lines, found, scale) : 0;
+                if (clearer > clear) {
+                    clear = clearer;
                     gray = std::move(upright);
                     turns_ = quarter;
                     layoutLines = std::move(lines);
@@ -672,6 +675,13 @@ private:
             regions.push_back({0, 0, int(pixGetWidth(gray.get())) * reduction,
                                int(pixGetHeight(gray.get())) * reduction, 0, 0});
         std::vector<Line> both, english;
+        // A photo in which no block was found and whose layout read hardly a word clearly is not
+        // read whole again: where it is large, its text is too small or too poor to repay
+        // that reading (a crop of the list alone, smaller, is read, as the layout reads such a
+        // picture poorly).
+        if (whole && clear < kClearLayoutWords &&
+            double(reading.width) * double(reading.height) >= kWholeReadLeast)
+            regions.clear();
         for (const Region &region : regions)
             readRegion(gray.get(), reduction, region, whole ? kWholePixels : kMostPixels / 2,
                        reading, both, english);
@@ -682,6 +692,7 @@ private:
                        {0, 0, int(pixGetWidth(gray.get())) * reduction,
                         int(pixGetHeight(gray.get())) * reduction, 0, 0},
                        kWholePixels, reading, both, english);
+        reading.blockPass = int(reading.passes.size());
         reading.passes.push_back(std::move(both));
         reading.passes.push_back(std::move(english));
         if (turns_ != 0)
@@ -696,6 +707,10 @@ private:
     // A picture in which no ingredient block was found is read whole, at most this large.
     static constexpr double kWholePixels = 5e6;
     static constexpr int kLayoutDeadline = 3000;
+    // Words read clearly by the layout pass below which a photo of kWholeReadLeast pixels or
+    // more, with no block found, is not read whole.
+    static constexpr int kClearLayoutWords = 3;
+    static constexpr double kWholeReadLeast = 1e6;
 
     // The layout pass: the whole picture read by the Russian and English models with their own
     // page layout. Fills `lines` (in the picture's pixels) and `regions`, the blocks that look

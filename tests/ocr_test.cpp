@@ -175,6 +175,10 @@ TEST(ReadLabel, takesWhatMostPassesReadInOnePlace)
         {{{"(E380)", 95}, {"(E330)", 70}, {"(E330)", 70}}, {"330"}},
         // Three readings, none agreeing: the surest.
         {{{"(E330)", 70}, {"(E380)", 95}, {"(E336)", 80}}, {"380"}},
+        // Two unsure readings agreeing give way to a sure one, the surest of theirs counting.
+        {{{"(E239)", 67}, {"(E238)", 83}, {"(E239)", 50}}, {"238"}},
+        {{{"(E239)", 50}, {"(E238)", 83}, {"(E239)", 71}}, {"239"}},
+        {{{"(E239)", 67}, {"(E238)", 78}, {"(E239)", 60}}, {"239"}},
     };
     for (const Case &c : cases) {
         Reading reading;
@@ -298,6 +302,34 @@ TEST(ReadLabel, isUnclearWithoutCodesWhereNoIngredientListWasSeen)
         reading.ingredientsFound = c.ingredientsFound;
         EXPECT_EQ(ReadLabel(reading).unclear, c.unclear)
             << c.ingredientsFound << " " << c.lines[0][2].text;
+    }
+}
+
+TEST(ReadLabel, isUnclearWithoutCodesWhereTheBlockItselfReadUnclearly)
+{
+    struct Case
+    {
+        int blockPass;
+        Line second; // what the second pass read
+        bool unclear;
+    };
+    const Line clear = line(10, {{"Состав:", 96}, {"сахар,", 91}, {"соль,", 90}, {"вода.", 92}});
+    const Line garbled = line(10, {{"Шкакасс", 0}, {"8D", 24}, {"saz", 54}, {"соль,", 90}});
+    const Line garbledCode = line(10, {{"Шкакасс", 0}, {"8D", 24}, {"saz", 54}, {"E330", 90}});
+    const std::vector<Case> cases = {
+        {1, clear, false},
+        {1, garbled, true},
+        // Which pass read the block matters: another pass's garble is no doubt.
+        {0, garbled, false},
+        {-1, garbled, false},
+        // A code read is read, however garbled the rest.
+        {1, garbledCode, false},
+    };
+    for (const Case &c : cases) {
+        Reading reading;
+        reading.passes = {{clear}, {c.second}};
+        reading.blockPass = c.blockPass;
+        EXPECT_EQ(ReadLabel(reading).unclear, c.unclear) << c.blockPass << " " << c.second[0].text;
     }
 }
 

@@ -5,18 +5,20 @@
 command-line recipe (ImageMagick deskew and x2 scale read as English in one block, a Russian
 and English pass on the picture as it came, the union repaired with sed and scanned).
 
-  bench-ocr.py BUILD-FOLDER [--count N] [--seed S] [--jobs J] [--classes LIST] [--set FOLDER]
-               [--only METHOD] [--renders]
+  bench-ocr.py BUILD-FOLDER [--count N] [--seed S[,S...]] [--jobs J] [--classes LIST] [--set FOLDER]
+               [--only METHOD] [--renders] [--before OTHER-BUILD-FOLDER]
 
 Pictures come from tools/render-photos.py (label crops easy to very hard and whole package
 scenes at 12 and 1.5 megapixels, as phones take them), N a class (default 10), made from the
-seed at each run; with --renders, from the older tools/render-labels.py instead.
+seed at each run (with several seeds, N a class from each, rendered side by side); with
+--renders, from the older tools/render-labels.py instead.
 
 For each class and method: recall (codes found of those printed), precision (codes found that
 were printed), the median wall and CPU seconds a picture with one thread (OMP_THREAD_LIMIT=1;
 each picture in a process of its own, models loaded every time), the largest peak RSS, and for
 korvena-cli the pictures called too unclear (exit 3) and those that hold codes but were
-answered "no additives" (exit 1). J pictures run at once (default 4): pin the run (taskset) on
+answered "no additives" (exit 1). With --before, another build's korvena-cli (say, of the
+revision before a change) reads the same pictures in the same run, as "korvena-cli before". J pictures run at once (default 4): pin the run (taskset) on
 a shared machine and keep J at most the cores given.
 """
 import argparse
@@ -63,13 +65,13 @@ def quote(path):
     return "'" + path.replace("'", "'\\''") + "'"
 
 
-def methods(cli, work):
+def methods(cli, work, before=None):
     sed = os.path.join(work, "recipe.sed")
     with open(sed, "w", encoding="utf-8") as f:
         f.write(RECIPE_SED)
     convert = shutil.which("convert-im6.q16") or shutil.which("convert")
 
-    def korvena(picture, scratch):
+    def korvena(picture, scratch, cli=cli):
         return [cli + " scan --format codes " + quote(picture) + "; echo @status $?"]
 
     def plain(picture, scratch):
@@ -84,46 +86,59 @@ def methods(cli, work):
                 " - -l rus+eng --psm 3; } | sed -f " + sed + " | " + cli +
                 " scan --format codes || true"]
 
-    return {"korvena-cli": korvena, "plain tesseract": plain, "recipe": recipe}
+    table = {"korvena-cli": korvena}
+    if before:
+        table["korvena-cli before"] = lambda picture, scratch: korvena(picture, scratch, before)
+    table.update({"plain tesseract": plain, "recipe": recipe})
+    return table
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
     parser.add_argument("--count", type=int, default=10)
-    parser.add_argument("--seed", type=int, default=23)
+    parser.add_argument("--seed", default="23", help="a seed, or several comma-separated")
     parser.add_argument("--classes", help="render-photos.py's classes, comma-separated")
     parser.add_argument("--renders", action="store_true",
                         help="the older, tidier renders of render-labels.py")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--set", help="a folder of pictures rendered before, with labels.tsv")
     parser.add_argument("--only", help="run only these methods (comma-separated)")
+    parser.add_argument("--before", help="another build folder, its korvena-cli run beside")
     arguments = parser.parse_args()
     cli = os.path.join(os.path.abspath(arguments.build), "cli", "korvena-cli")
-    for tool in [cli, shutil.which("tesseract"), "/usr/bin/time"]:
+    before = None
+    if arguments.before:
+        before = os.path.join(os.path.abspath(arguments.before), "cli", "korvena-cli")
+    for tool in [cli, before or cli, shutil.which("tesseract"), "/usr/bin/time"]:
         if not tool or not os.path.exists(tool):
             sys.exit("missing %s (build korvena-cli; packaging/install-deps --bench)" % tool)
 
     work = tempfile.mkdtemp()
     try:
-        folder = arguments.set
-        if not folder:
-            folder = os.path.join(work, "labels")
+        folders = [arguments.set] if arguments.set else []
+        if not arguments.set:
             if arguments.renders:
                 maker = [sys.executable, os.path.join(HERE, "render-labels.py")]
             else:  # numpy and PIL are Debian's, for Debian's Python
                 maker = ["/usr/bin/python3", os.path.join(HERE, "render-photos.py")]
                 if arguments.classes:
                     maker += ["--classes", arguments.classes]
-            subprocess.run(maker + [folder, "--count", str(arguments.count),
-                                    "--seed", str(arguments.seed)], check=True)
+            makers = []
+            for seed in arguments.seed.split(","):
+                folders.append(os.path.join(work, "labels-" + seed))
+                makers.append(subprocess.Popen(maker + [folders[-1], "--count",
+                                                        str(arguments.count), "--seed", seed]))
+            if any(m.wait() != 0 for m in makers):
+                sys.exit("the pictures could not be rendered")
         pictures = []
-        with open(os.path.join(folder, "labels.tsv"), encoding="utf-8") as listing:
-            for row in listing:
-                name, difficulty, codes = row.rstrip("\n").split("\t")
-                pictures.append((os.path.join(folder, name), difficulty, codes.split()))
+        for folder in folders:
+            with open(os.path.join(folder, "labels.tsv"), encoding="utf-8") as listing:
+                for row in listing:
+                    name, difficulty, codes = row.rstrip("\n").split("\t")
+                    pictures.append((os.path.join(folder, name), difficulty, codes.split()))
 
-        table = methods(cli, work)
+        table = methods(cli, work, before)
         if arguments.only:
             table = {name: table[name] for name in arguments.only.split(",")}
         print("%-16s %-18s %6s %6s %8s %8s %8s %6s %7s %8s" % (
@@ -169,8 +184,8 @@ def main():
                     name, key, 100 * t["right"] / max(t["printed"], 1),
                     100 * t["right"] / max(t["said"], 1), statistics.median(t["walls"]),
                     statistics.median(t["cpus"]), t["rss"] / 1024, t["printed"],
-                    t["unclear"] if name == "korvena-cli" else "-",
-                    t["none"] if name == "korvena-cli" else "-"))
+                    t["unclear"] if name.startswith("korvena-cli") else "-",
+                    t["none"] if name.startswith("korvena-cli") else "-"))
             sys.stdout.flush()
     finally:
         shutil.rmtree(work)

@@ -7,17 +7,22 @@ The same seed gives the same pictures, byte for byte. OUTDIR/labels.tsv lists ea
 its class and the catalogue codes printed in it (space-separated). Classes:
 
   crop-easy      x-height 13-20 px, light grounds, turned under 1 degree, JPEG 80-90
-  crop-medium    10-15 px, coloured or light-on-dark grounds, turned 1-5 degrees, perspective,
-                 blur 0.4-0.9 px, uneven light, two columns in some, JPEG 60-85
-  crop-hard      8-10.5 px, turned 1-9 degrees, perspective, a cylinder curve in a third, glare,
-                 blur 0.6-1.3 px, noise, JPEG 45-70
+  crop-medium    10-15 px, condensed type in half, coloured or light-on-dark grounds (some of
+                 them close in brightness to the text), turned 1-5 degrees, perspective, blur
+                 0.4-0.9 px, uneven light, noise, two columns in some, JPEG 60-85
+  crop-hard      8-10.5 px, condensed type in half, turned 1-9 degrees, perspective, a cylinder
+                 curve in a third, glare, blur 0.6-1.3 px, noise, JPEG 45-70
   crop-veryhard  6-8.5 px with strong distortions, hardly readable by eye
   scene-mild-12mp, scene-mild-1.5mp    a whole package photographed: brand, a picture, the
-                 ingredient block somewhere on it, a nutrition table, a barcode, a block in
-                 another language; 3D tilt, a bottle's curve in some, glare, shadow, defocus or
-                 motion blur, sensor noise, the phone's sharpening, JPEG 55-80
-  scene-harsh-12mp, scene-harsh-1.5mp  the same with smaller condensed type, stronger tilt and
-                 curve, harder light and blur
+                 ingredient block somewhere on it (x-height 18-34 px at 12 MP, condensed type in
+                 a third), a nutrition table, a barcode, a block in another language; 3D tilt, a
+                 bottle's curve in some, glare, shadow, defocus, sensor noise, the phone's
+                 sharpening, JPEG 55-80. The 1.5 MP pictures are shot from a little farther off.
+  scene-harsh-12mp, scene-harsh-1.5mp  the same with smaller type (12-20 px at 12 MP), mostly
+                 condensed, stronger tilt and curve, harder light, more defocus and motion blur
+
+The classes are calibrated so that plain `tesseract --psm 3` reads about as much of each as it
+reads of a set made independently with the same classes (docs/photos.md).
 
 Sixteen fonts from Debian's fonts-dejavu, fonts-liberation, fonts-urw-base35 and fonts-noto
 (bold, condensed and capitals among them). Needs python3-pil and python3-numpy.
@@ -168,14 +173,19 @@ def text_block(draw, xy, text, font, width, fill, leading=1.25, columns=1, gap=0
     return int(per_column * size * leading + size * 0.4)
 
 
-def light_pair(rng, kind):
+def light_pair(rng, kind, muted=False):
+    """Text and ground colours; `muted` adds grounds whose brightness is close to the text's."""
     if kind == "light":
         return rng.choice([((20, 20, 20), (250, 250, 248)), ((30, 30, 60), (240, 236, 220)),
                            ((40, 20, 10), (235, 245, 235))])
-    return rng.choice([((25, 35, 110), (255, 243, 196)), ((120, 16, 16), (232, 244, 224)),
-                       ((250, 250, 250), (32, 58, 107)), ((240, 240, 240), (59, 42, 26)),
-                       ((0, 0, 0), (255, 213, 79)), ((255, 255, 255), (200, 30, 40)),
-                       ((255, 240, 200), (30, 110, 50))])
+    pairs = [((25, 35, 110), (255, 243, 196)), ((120, 16, 16), (232, 244, 224)),
+             ((250, 250, 250), (32, 58, 107)), ((240, 240, 240), (59, 42, 26)),
+             ((0, 0, 0), (255, 213, 79)), ((255, 255, 255), (200, 30, 40)),
+             ((255, 240, 200), (30, 110, 50))]
+    if muted and rng.random() < 0.7:
+        pairs = [((255, 232, 150), (190, 70, 40)), ((240, 240, 240), (96, 132, 170)),
+                 ((250, 250, 250), (226, 122, 34)), ((36, 70, 36), (150, 200, 120))]
+    return rng.choice(pairs)
 
 
 # Effects on numpy pictures (float32, H x W x 3, 0-255).
@@ -297,11 +307,13 @@ def crop(rng, fonts, difficulty):
     language = rng.choice(["ru", "ru", "en", "en", "de", "uk", "pl"])
     codes = []
     text = ingredient_text(rng, language, codes, set())
-    path = rng.choice(fonts)
+    condensed = [f for f in fonts if any(f.endswith(c) for c in CONDENSED)]
+    narrow = {"easy": 0, "medium": 0.7, "hard": 0.5, "veryhard": 0.6}[difficulty]
+    path = rng.choice(condensed if rng.random() < narrow else fonts)
     xheight = {"easy": (13, 20), "medium": (10, 15), "hard": (8, 10.5), "veryhard": (6, 8.5)}
     font = sized_font(path, rng.uniform(*xheight[difficulty]))
-    fg, bg = light_pair(rng, "light" if difficulty in ("easy", "hard") else "colour")
-    columns = 2 if difficulty == "medium" and rng.random() < 0.3 else 1
+    fg, bg = light_pair(rng, "light" if difficulty in ("easy", "hard") else "colour", True)
+    columns = 2 if difficulty == "medium" and rng.random() < 0.5 else 1
     width = int(font.size * rng.uniform(16, 26) * columns)
     probe = ImageDraw.Draw(Image.new("RGB", (10, 10)))
     lines = len(wrap(probe, text, font, width // columns)) / columns + 2
@@ -314,18 +326,18 @@ def crop(rng, fonts, difficulty):
     img = img.rotate(rng.choice([-1, 1]) * rng.uniform(low, turn), Image.Resampling.BICUBIC,
                      expand=True, fillcolor=bg)
     if difficulty != "easy":
-        img = perspective(img, rng, {"medium": 0.03, "hard": 0.05, "veryhard": 0.08}[difficulty],
+        img = perspective(img, rng, {"medium": 0.05, "hard": 0.05, "veryhard": 0.08}[difficulty],
                           bg)
     arr = np.asarray(img, dtype=np.float32)
     if difficulty in ("hard", "veryhard") and rng.random() < (0.33 if difficulty == "hard" else 0.6):
         arr = cylinder(arr, rng, rng.uniform(0.6, 1.1))
     if difficulty != "easy":
-        arr = shadow(arr, rng, rng.uniform(0.15, 0.4 if difficulty == "medium" else 0.55))
+        arr = shadow(arr, rng, rng.uniform(0.3, 0.6 if difficulty == "medium" else 0.55))
     if difficulty in ("hard", "veryhard"):
         arr = glare(arr, rng, rng.uniform(0.4, 0.8))
     img = Image.fromarray(np.clip(arr, 0, 255).astype(np.uint8))
     blur = {"easy": 0, "medium": (0.4, 0.9), "hard": (0.6, 1.3), "veryhard": (1.0, 1.6)}
-    noise = {"easy": 0, "medium": 2, "hard": (4, 9), "veryhard": (8, 14)}
+    noise = {"easy": 0, "medium": (4, 8), "hard": (4, 9), "veryhard": (8, 14)}
     quality = {"easy": (80, 90), "medium": (60, 85), "hard": (45, 70), "veryhard": (40, 60)}
     pick = lambda v: rng.uniform(*v) if isinstance(v, tuple) else v
     data = camera(img, rng, pick(blur[difficulty]),
@@ -364,9 +376,9 @@ def package(rng, fonts, harsh):
     codes, used = [], set()
     language = rng.choice(["ru", "ru", "ru", "en", "en", "de", "uk", "kk", "pl", "fr"])
     text = ingredient_text(rng, language, codes, used)
-    xheight = rng.uniform(14, 22) if harsh else rng.uniform(22, 38)  # at 12 MP, as shot
+    xheight = rng.uniform(12, 20) if harsh else rng.uniform(18, 34)  # at 12 MP, as shot
     condensed = [f for f in fonts if any(f.endswith(c) for c in CONDENSED)]
-    path = rng.choice(condensed if harsh and rng.random() < 0.6 else fonts)
+    path = rng.choice(condensed if rng.random() < (0.8 if harsh else 0.3) else fonts)
     # The package is drawn at 4000 px across the photo's width, about; keep the x-height so.
     to_photo = 4000 / (max(W, H) * 1.25)
     font = sized_font(path, xheight / to_photo)
@@ -425,7 +437,9 @@ def scene(rng, fonts, harsh, megapixels):
     flat = Image.fromarray(np.clip(arr, 0, 255).astype(np.uint8))
     table = tuple(rng.randint(60, 200) for _ in range(3))
     photo = Image.new("RGB", (PW, PH), table)
-    scale = 4000 / (max(flat.size) * 1.25) * rng.uniform(0.9, 1.1)
+    # Pictures sent at 1.5 MP are more often shot from farther off, the package smaller in them.
+    scale = 4000 / (max(flat.size) * 1.25) * (rng.uniform(0.9, 1.1) if megapixels >= 12
+                                              else rng.uniform(0.85, 1.0))
     flat = flat.resize((int(flat.width * scale), int(flat.height * scale)),
                        Image.Resampling.LANCZOS)
     flat = flat.rotate(rng.uniform(-8, 8) if not harsh else rng.uniform(-20, 20),
@@ -442,9 +456,14 @@ def scene(rng, fonts, harsh, megapixels):
     if megapixels < 12:
         sensor = math.sqrt(megapixels / 12)
         photo = photo.resize((int(PW * sensor), int(PH * sensor)), Image.Resampling.LANCZOS)
-    defocus = (rng.uniform(1.2, 2.4) if harsh else rng.uniform(0.4, 1.2)) * sensor
-    motion = (rng.uniform(2, 6) if harsh and rng.random() < 0.5 else 0) * sensor
-    noise = rng.uniform(6, 12) if harsh else rng.uniform(2, 6)
+    defocus = (rng.uniform(1.5, 2.8) if harsh else rng.uniform(0.4, 1.2)) * sensor
+    motion = (rng.uniform(3, 7) if harsh and rng.random() < 0.7 else 0) * sensor
+    # At full size the phone's noise reduction has had its go; the sensor's own pixels are seen
+    # at the smaller sizes.
+    if harsh:
+        noise = rng.uniform(6, 12)
+    else:
+        noise = rng.uniform(1.2, 3.6) if megapixels >= 12 else rng.uniform(2, 6)
     data = camera(photo, rng, defocus, motion, noise, rng.randint(60, 160), rng.randint(55, 80),
                   sensor)
     return data, codes
