@@ -10,7 +10,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -201,34 +200,49 @@ char32_t capital(char32_t c)
     return c; // ASCII capitals the key makes small itself
 }
 
+// Whether two characters read the same in the filters: their UTF-8 bytes alike in case.
+bool readsAlike(char32_t a, char32_t b)
+{
+    std::string one, other;
+    AppendUtf8(one, a);
+    AppendUtf8(other, b);
+    if (one.size() != other.size())
+        return false;
+    for (std::size_t k = 0; k < one.size(); ++k) {
+        if ((static_cast<unsigned char>(one[k]) | 0x21) !=
+            (static_cast<unsigned char>(other[k]) | 0x21))
+            return false;
+    }
+    return true;
+}
+
 class NameIndex
 {
 public:
     NameIndex()
     {
         buildFolding();
-        std::map<std::u32string, std::int32_t> names;
+        std::vector<std::pair<std::u32string, std::int32_t>> names;
+        std::u32string letters, folded;
         const auto add = [&](std::string_view original, std::int32_t record) {
-            std::string folded = FoldName(original);
-            if (std::u32string letters; !FromUtf8(folded, letters) || letters.size() < 3 ||
-                                        !IsLetterOrDigit(letters.front()) ||
-                                        DigitValue(letters.front()) >= 0)
+            const std::string plain = FoldName(original);
+            if (!FromUtf8(plain, folded) || folded.size() < 3 || !IsLetterOrDigit(folded.front()) ||
+                DigitValue(folded.front()) >= 0)
                 return;
-            for (const auto word : kNoAdditive) {
-                if (folded == word)
-                    return;
-            }
+            if (std::find(std::begin(kNoAdditive), std::end(kNoAdditive), plain) !=
+                std::end(kNoAdditive))
+                return;
             for (const auto word : kVitamin) {
-                if (folded.starts_with(word))
+                if (plain.starts_with(word))
                     return;
             }
-            admit(original);
-            auto [at, added] = names.emplace(trieForm(original), record);
-            if (!added && at->second != record)
-                at->second = kAmbiguous;
+            if (!FromUtf8(original, letters))
+                return;
+            admit(original, letters);
+            names.emplace_back(trieForm(letters), record);
         };
         for (const AdditiveFacts &facts : AllFacts()) {
-            const AdditiveRecord *record = FindRecord(facts.code);
+            const AdditiveRecord *record = findRecord(facts.code);
             if (!record)
                 continue;
             const auto index = static_cast<std::int32_t>(record - CatalogueTable.data());
@@ -251,6 +265,19 @@ public:
                 }
             }
         }
+        // Each name once; one that stands for two additives, for none.
+        std::sort(names.begin(), names.end());
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < names.size();) {
+            std::size_t next = k + 1;
+            bool ambiguous = false;
+            for (; next < names.size() && names[next].first == names[k].first; ++next)
+                ambiguous = ambiguous || names[next].second != names[k].second;
+            if (!ambiguous)
+                names[kept++] = std::move(names[k]);
+            k = next;
+        }
+        names.resize(kept);
         build(names);
     }
 
@@ -311,49 +338,77 @@ private:
         }
     }
 
-    void build(const std::map<std::u32string, std::int32_t> &names)
+    // The trie of the names, sorted: a node's children come in the order of their letters.
+    void build(const std::vector<std::pair<std::u32string, std::int32_t>> &names)
     {
-        // A trie of maps first, then flattened into sorted edges.
+        // First each node with its first child and next sibling, then flattened into edges.
         struct Building
         {
-            std::map<char32_t, std::size_t> children;
+            char32_t letter = 0;
             std::int32_t record = kNoRecord;
+            std::uint32_t firstChild = 0; // 0: none (the root is no child)
+            std::uint32_t lastChild = 0;
+            std::uint32_t nextSibling = 0;
         };
         std::vector<Building> trie(1);
+        std::vector<std::uint32_t> path = {0}; // the nodes of the name before
+        const std::u32string *before = nullptr;
         for (const auto &[name, record] : names) {
-            if (record == kAmbiguous)
-                continue;
-            std::size_t node = 0;
-            for (const char32_t letter : name) {
-                auto [at, added] = trie[node].children.emplace(letter, trie.size());
-                if (added)
-                    trie.emplace_back();
-                node = at->second;
+            std::size_t shared = 0;
+            if (before) {
+                while (shared < name.size() && shared < before->size() &&
+                       name[shared] == (*before)[shared])
+                    ++shared;
             }
-            trie[node].record = record;
+            path.resize(shared + 1);
+            for (std::size_t k = shared; k < name.size(); ++k) {
+                const auto node = static_cast<std::uint32_t>(trie.size());
+                trie.push_back({name[k]});
+                Building &parent = trie[path.back()];
+                if (parent.lastChild)
+                    trie[parent.lastChild].nextSibling = node;
+                else
+                    parent.firstChild = node;
+                parent.lastChild = node;
+                path.push_back(node);
+            }
+            trie[path.back()].record = record;
             ++count_;
+            before = &name;
         }
         nodes_.resize(trie.size());
         for (std::size_t n = 0; n < trie.size(); ++n) {
             nodes_[n].firstEdge = static_cast<std::uint32_t>(edges_.size());
-            nodes_[n].edgeCount = static_cast<std::uint32_t>(trie[n].children.size());
             nodes_[n].record = trie[n].record;
-            for (const auto &[letter, child] : trie[n].children)
-                edges_.push_back({letter, static_cast<std::uint32_t>(child)});
+            for (std::uint32_t child = trie[n].firstChild; child; child = trie[child].nextSibling)
+                edges_.push_back({trie[child].letter, child});
+            nodes_[n].edgeCount = static_cast<std::uint32_t>(edges_.size()) - nodes_[n].firstEdge;
         }
         rootChildren_.fill(0);
-        for (const auto &[letter, child] : trie[0].children) {
-            if (letter < kFoldedTable)
-                rootChildren_[letter] = static_cast<std::uint32_t>(child);
+        for (std::uint32_t child = trie[0].firstChild; child; child = trie[child].nextSibling) {
+            if (trie[child].letter < kFoldedTable)
+                rootChildren_[trie[child].letter] = child;
         }
+    }
+
+    // The record of a catalogue code as the facts write it ("330", "160a").
+    static const AdditiveRecord *findRecord(std::string_view code)
+    {
+        unsigned number = 0;
+        std::size_t k = 0;
+        for (; k < code.size() && code[k] >= '0' && code[k] <= '9'; ++k)
+            number = number * 10 + static_cast<unsigned>(code[k] - '0');
+        if (k == 0 || code.size() - k > 1)
+            return FindRecord(code);
+        const AdditiveRecord *record = FindCode(number, k < code.size() ? code[k] : 0);
+        return record && record->code == code ? record : FindRecord(code);
     }
 
     // A name as the trie holds it: folded, and each run of blanks, dashes and line breaks
     // between two letters or digits one kGap; one beside anything else is dropped.
-    std::u32string trieForm(std::string_view name) const
+    std::u32string trieForm(const std::u32string &letters) const
     {
-        std::u32string letters, form;
-        FromUtf8(name, letters);
+        std::u32string form;
         bool gap = false;
         for (const char32_t c : letters) {
             const char32_t folded = fold(c);
@@ -372,14 +427,13 @@ private:
     // Sets the filters' bits of `name`, as written, in every case labels write it: its
     // first word small, capitalised or in capitals, with е or with ё, and the letter after it
     // small or capital, with е or with ё.
-    void admit(std::string_view name)
+    void admit(std::string_view name, const std::u32string &letters)
     {
         const auto *bytes = reinterpret_cast<const unsigned char *>(name.data());
         std::size_t whole = 0;
         while (whole < name.size() && wordByte(bytes, whole))
             ++whole;
-        std::u32string letters;
-        if (whole == 0 || !FromUtf8(name, letters))
+        if (whole == 0)
             return;
         std::size_t firstLetters = 0;
         for (std::size_t seen = 0; firstLetters < letters.size() && seen < whole; ++firstLetters)
@@ -388,6 +442,7 @@ private:
         const std::size_t last = std::min(letters.size(), firstLetters + 4);
         std::u32string folded(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(last));
         bool hasE = false;
+        bool capitalsAlike = true; // every capital reads as its small letter in the filters
         char32_t nextLetter = 0;
         for (std::size_t c = 0; c < last; ++c) {
             if (fold(folded[c]))
@@ -396,9 +451,12 @@ private:
                 hasE = hasE || folded[c] == 0x0435;
             else if (!nextLetter && IsLetterOrDigit(folded[c]))
                 nextLetter = folded[c];
+            capitalsAlike = capitalsAlike && readsAlike(folded[c], capital(folded[c]));
         }
         std::string form, spelled;
         for (const int capitals : {0, 1, 2}) {
+            if (capitals > 0 && capitalsAlike)
+                break; // the same as small
             for (const bool yo : {false, true}) {
                 if (yo && !hasE)
                     continue; // the same as without
@@ -414,7 +472,7 @@ private:
                 if (form.size() != whole)
                     continue; // a capital of another length: no label writes it
                 for (const bool nextCapital : {false, true}) {
-                    if (nextCapital && (capitals == 2 || capital(nextLetter) == nextLetter))
+                    if (nextCapital && (capitals == 2 || capitalsAlike))
                         continue; // the same as without
                     for (const bool nextYo : {false, true}) {
                         if (nextYo && nextLetter != 0x0435)

@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Words, NoAdditive,
                                          "vanillin", "caramel", "saffron", "gold", "Vitamin B2",
                                          "niacin", "цукор", "сіль", "крохмаль", "барвник",
                                          "ванілін", "Wasser", "Zucker", "Salz", "Stärke", "Aroma",
-                                         "Gelatine", "Vanillin", "Zitrat"));
+                                         "Gelatine", "Vanillin", "Zitrat", "Nitrogen",
+                                         "Erythorbinsäure"));
 
 TEST(NamesInText, ComeInTextOrderWithTheirPlaces)
 {
