@@ -236,6 +236,8 @@ public:
                 if (plain.starts_with(word))
                     return;
             }
+            if (isCode(folded))
+                return; // "E 1520", a German name of E490, is the number of E1520
             if (!FromUtf8(original, letters))
                 return;
             admit(original, letters);
@@ -391,6 +393,24 @@ private:
         }
     }
 
+    // Whether a folded name is a code as labels write one: E, Cyrillic Е or INS, then three or
+    // four digits and perhaps a letter.
+    static bool isCode(std::u32string_view name)
+    {
+        if (name.starts_with(U"ins"))
+            name.remove_prefix(3);
+        else if (!name.empty() && (name.front() == U'e' || name.front() == 0x0435))
+            name.remove_prefix(1);
+        else
+            return false;
+        std::size_t digits = 0;
+        while (digits < name.size() && name[digits] >= U'0' && name[digits] <= U'9')
+            ++digits;
+        return digits >= 3 && digits <= 4 &&
+               (name.size() == digits ||
+                (name.size() == digits + 1 && name.back() >= U'a' && name.back() <= U'z'));
+    }
+
     // The record of a catalogue code as the facts write it ("330", "160a").
     static const AdditiveRecord *findRecord(std::string_view code)
     {
@@ -441,29 +461,32 @@ private:
         // The second filter reads the word's first bytes and four after it: so many characters.
         const std::size_t last = std::min(letters.size(), firstLetters + 4);
         std::u32string folded(letters.begin(), letters.begin() + static_cast<std::ptrdiff_t>(last));
-        bool hasE = false;
+        unsigned yoPlaces = 0;     // the е among the word's first eight bytes
         bool capitalsAlike = true; // every capital reads as its small letter in the filters
         char32_t nextLetter = 0;
-        for (std::size_t c = 0; c < last; ++c) {
+        for (std::size_t c = 0, bytesBefore = 0; c < last; ++c) {
             if (fold(folded[c]))
                 folded[c] = fold(folded[c]);
-            if (c < firstLetters)
-                hasE = hasE || folded[c] == 0x0435;
-            else if (!nextLetter && IsLetterOrDigit(folded[c]))
+            if (c < firstLetters) {
+                yoPlaces += folded[c] == 0x0435 && bytesBefore < 8;
+                bytesBefore += Utf8Length(folded[c]);
+            } else if (!nextLetter && IsLetterOrDigit(folded[c])) {
                 nextLetter = folded[c];
-            capitalsAlike = capitalsAlike && readsAlike(folded[c], capital(folded[c]));
+            }
+            capitalsAlike = capitalsAlike && readsAlike(folded[c], capital(folded[c])) &&
+                            (folded[c] != 0x0435 || readsAlike(0x0451, capital(0x0451)));
         }
         std::string form, spelled;
         for (const int capitals : {0, 1, 2}) {
             if (capitals > 0 && capitalsAlike)
                 break; // the same as small
-            for (const bool yo : {false, true}) {
-                if (yo && !hasE)
-                    continue; // the same as without
+            // е or ё at each е of the word's first eight bytes, the bytes the filters read of it.
+            for (unsigned yos = 0; yos < (1u << yoPlaces); ++yos) {
                 form.clear();
+                unsigned place = 0;
                 for (std::size_t c = 0; c < firstLetters; ++c) {
                     char32_t letter = folded[c];
-                    if (yo && letter == 0x0435)
+                    if (letter == 0x0435 && form.size() < 8 && (yos >> place++) & 1)
                         letter = 0x0451;
                     if (capitals == 2 || (capitals == 1 && c == 0))
                         letter = capital(letter);
@@ -482,7 +505,7 @@ private:
                         for (std::size_t c = firstLetters; c < last; ++c) {
                             char32_t letter = folded[c];
                             const bool isNext = next && IsLetterOrDigit(letter);
-                            if (letter == 0x0435 && (isNext ? nextYo : yo))
+                            if (letter == 0x0435 && isNext && nextYo)
                                 letter = 0x0451;
                             if (capitals == 2 || (isNext && nextCapital))
                                 letter = capital(letter);
@@ -908,14 +931,17 @@ void NameMentions::number(const unsigned char *bytes, std::uint64_t base, std::u
                           std::uint64_t after, const AdditiveRecord *record,
                           const MentionScanner::Handler &handler)
 {
-    while (!pending_.empty() && pending_.front().start < prefix) {
+    while (!pending_.empty() && pending_.front().start <= prefix) {
         const Pending &name = pending_.front();
-        const bool last = pending_.size() == 1 || pending_[1].start >= prefix;
+        const bool last = pending_.size() == 1 || pending_[1].start > prefix;
         const bool sameAsBefore =
             name.record == numberRecord_ && beside(bytes, base, numberEnd_, name.start);
         const bool sameAsThis =
             last && name.record == record && beside(bytes, base, name.end, prefix);
-        if (!sameAsBefore && !sameAsThis)
+        // A name that holds its own number ("Patentblau E 131", "E407 stabilizer") is that
+        // number's mention too.
+        const bool holdsThis = name.record == record && name.end >= after;
+        if (!sameAsBefore && !sameAsThis && !holdsThis)
             handOn(name, handler);
         pending_.pop_front();
     }

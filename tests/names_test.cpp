@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"number_then_name_after_a_dash", "E330 - citric acid", {"330#"}},
         NameCase{"name_beside_another_number", "лимонная кислота (E202)", {"330", "202#"}},
         NameCase{"name_apart_from_its_number", "лимонная кислота, сахар, E330", {"330", "330#"}},
-        NameCase{"list_of_both", "E202, citric acid, E330", {"202#", "330", "330#"}}));
+        NameCase{"list_of_both", "E202, citric acid, E330", {"202#", "330", "330#"}},
+        NameCase{"name_holding_its_number", "Patentblau E 131, E 1520.", {"131#", "1520#"}},
+        NameCase{"yo_in_one_place", "Зелёный S, ЗЕЛЁНЫЙ S", {"142", "142"}}));
 
 // Words a label prints that are no additive, whatever the facts call them.
 class NoAdditive : public testing::TestWithParam<const char *>
@@ -253,6 +255,56 @@ TEST(NameFinder, HoldsEveryFoldedName)
     EXPECT_EQ(scan::FindNameInText("кислота лимонная"), FindRecord("330"));
     EXPECT_EQ(scan::FindNameInText("Zitronensäure"), FindRecord("330"));
     EXPECT_EQ(scan::FindNameInText("лимонная"), nullptr);
+}
+
+// The capital of a letter of the facts' alphabets (Latin, Latin-1, Cyrillic); others as they are.
+char32_t upper(char32_t c)
+{
+    if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+        (c >= 0x0430 && c <= 0x044F))
+        return c - 0x20;
+    if (c >= 0x0450 && c <= 0x045F)
+        return c - 0x50;
+    if (c >= 0x0460 && c <= 0x04FF && c % 2 == 1 && (c < 0x04C1 || c > 0x04CE))
+        return c - 1;
+    return c;
+}
+
+// Every name the trie holds is found in a text as written, capitalised and in capitals: the
+// filters before the walk let none of them by.
+TEST(NameFinder, FiltersLetEveryNameThrough)
+{
+    std::size_t checked = 0;
+    for (const AdditiveFacts &facts : AllFacts()) {
+        for (const auto &language : facts.names) {
+            for (const std::string_view name : language) {
+                const AdditiveRecord *record = scan::FindNameInText(name);
+                if (!record)
+                    continue;
+                std::u32string letters;
+                ASSERT_TRUE(scan::FromUtf8(name, letters));
+                std::u32string capitalised = letters, capitals = letters;
+                capitalised[0] = upper(capitalised[0]);
+                for (char32_t &c : capitals)
+                    c = upper(c);
+                for (const std::u32string &form : {letters, capitalised, capitals}) {
+                    const std::string written = scan::ToUtf8(form);
+                    if (scan::FindNameInText(written) != record)
+                        continue; // a capital folding to another name
+                    const std::vector<Found> found = scanText("Состав: " + written + "; вода");
+                    ASSERT_EQ(found.size(), 1u) << written << " " << testing::PrintToString(found);
+                    EXPECT_EQ(found[0].code, record->code) << written;
+                    // A name that holds its own number is that number's mention.
+                    if (found[0].byName)
+                        EXPECT_EQ(found[0].text, written);
+                    else
+                        EXPECT_NE(written.find(found[0].text), std::string::npos) << written;
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 4000u);
 }
 
 // ---- Pieces cut at split points ---------------------------------------------------------------
