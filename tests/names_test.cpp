@@ -270,40 +270,47 @@ char32_t upper(char32_t c)
     return c;
 }
 
+// Calls `each` with every name of the facts the trie holds, as written, and its record.
+template <class Each>
+void forEveryNameOfTheFacts(Each each)
+{
+    for (const AdditiveFacts &facts : AllFacts()) {
+        for (const auto &language : facts.names) {
+            for (const std::string_view name : language) {
+                if (const AdditiveRecord *record = scan::FindNameInText(name))
+                    each(name, record);
+            }
+        }
+    }
+}
+
 // Every name the trie holds is found in a text as written, capitalised and in capitals: the
 // filters before the walk let none of them by.
 TEST(NameFinder, FiltersLetEveryNameThrough)
 {
     std::size_t checked = 0;
-    for (const AdditiveFacts &facts : AllFacts()) {
-        for (const auto &language : facts.names) {
-            for (const std::string_view name : language) {
-                const AdditiveRecord *record = scan::FindNameInText(name);
-                if (!record)
-                    continue;
-                std::u32string letters;
-                ASSERT_TRUE(scan::FromUtf8(name, letters));
-                std::u32string capitalised = letters, capitals = letters;
-                capitalised[0] = upper(capitalised[0]);
-                for (char32_t &c : capitals)
-                    c = upper(c);
-                for (const std::u32string &form : {letters, capitalised, capitals}) {
-                    const std::string written = scan::ToUtf8(form);
-                    if (scan::FindNameInText(written) != record)
-                        continue; // a capital folding to another name
-                    const std::vector<Found> found = scanText("Состав: " + written + "; вода");
-                    ASSERT_EQ(found.size(), 1u) << written << " " << testing::PrintToString(found);
-                    EXPECT_EQ(found[0].code, record->code) << written;
-                    // A name that holds its own number is that number's mention.
-                    if (found[0].byName)
-                        EXPECT_EQ(found[0].text, written);
-                    else
-                        EXPECT_NE(written.find(found[0].text), std::string::npos) << written;
-                    ++checked;
-                }
-            }
+    forEveryNameOfTheFacts([&](std::string_view name, const AdditiveRecord *record) {
+        std::u32string letters;
+        ASSERT_TRUE(scan::FromUtf8(name, letters));
+        std::u32string capitalised = letters, capitals = letters;
+        capitalised[0] = upper(capitalised[0]);
+        for (char32_t &c : capitals)
+            c = upper(c);
+        for (const std::u32string &form : {letters, capitalised, capitals}) {
+            const std::string written = scan::ToUtf8(form);
+            if (scan::FindNameInText(written) != record)
+                continue; // a capital folding to another name
+            const std::vector<Found> found = scanText("Состав: " + written + "; вода");
+            ASSERT_EQ(found.size(), 1u) << written << " " << testing::PrintToString(found);
+            EXPECT_EQ(found[0].code, record->code) << written;
+            // A name that holds its own number is that number's mention.
+            if (found[0].byName)
+                EXPECT_EQ(found[0].text, written);
+            else
+                EXPECT_NE(written.find(found[0].text), std::string::npos) << written;
+            ++checked;
         }
-    }
+    });
     EXPECT_GT(checked, 4000u);
 }
 
@@ -490,44 +497,36 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NamesInPieces, NoNameOfTheFactsIsCutApart)
 {
     std::size_t names = 0, texts = 0;
-    for (const AdditiveFacts &facts : AllFacts()) {
-        for (const auto &language : facts.names) {
-            for (const std::string_view name : language) {
-                const AdditiveRecord *record = scan::FindNameInText(name);
-                if (!record)
-                    continue;
-                ++names;
-                const std::string code(record->code);
-                std::vector<std::string> variants = {"E" + code + "\n" + std::string(name),
-                                                     "E" + code + " (\n" + std::string(name) + ")"};
-                std::string commas;
-                for (const char c : name)
-                    commas += c == ',' ? std::string(", ") : std::string(1, c);
-                variants.push_back(commas);
-                for (std::size_t at = 1; at < name.size(); ++at) {
-                    if ((name[at] & 0xC0) == 0x80)
-                        continue; // inside a character
-                    std::string left(name.substr(0, at));
-                    std::string_view right = name.substr(at);
-                    while (!left.empty() && left.back() == ' ')
-                        left.pop_back();
-                    while (!right.empty() && right.front() == ' ')
-                        right.remove_prefix(1);
-                    if (left.empty() || right.empty())
-                        continue;
-                    variants.push_back("Хлеб. " + left + "\n" + std::string(right));
-                }
-                for (const std::string &text : variants) {
-                    const std::string what = std::string(name) + " as \"" + text + "\"";
-                    std::vector<std::uint64_t> wholeBytes, cutBytes;
-                    const std::vector<Found> whole = scanText(text, 0, nullptr, &wholeBytes);
-                    ASSERT_EQ(scanCut(text, splitPoints(text, nullptr), nullptr, cutBytes), whole)
-                        << what;
-                    ++texts;
-                }
-            }
+    forEveryNameOfTheFacts([&](std::string_view name, const AdditiveRecord *record) {
+        ++names;
+        const std::string code(record->code);
+        std::vector<std::string> variants = {"E" + code + "\n" + std::string(name),
+                                             "E" + code + " (\n" + std::string(name) + ")"};
+        std::string commas;
+        for (const char c : name)
+            commas += c == ',' ? std::string(", ") : std::string(1, c);
+        variants.push_back(commas);
+        for (std::size_t at = 1; at < name.size(); ++at) {
+            if ((name[at] & 0xC0) == 0x80)
+                continue; // inside a character
+            std::string left(name.substr(0, at));
+            std::string_view right = name.substr(at);
+            while (!left.empty() && left.back() == ' ')
+                left.pop_back();
+            while (!right.empty() && right.front() == ' ')
+                right.remove_prefix(1);
+            if (left.empty() || right.empty())
+                continue;
+            variants.push_back("Хлеб. " + left + "\n" + std::string(right));
         }
-    }
+        for (const std::string &text : variants) {
+            const std::string what = std::string(name) + " as \"" + text + "\"";
+            std::vector<std::uint64_t> wholeBytes, cutBytes;
+            const std::vector<Found> whole = scanText(text, 0, nullptr, &wholeBytes);
+            ASSERT_EQ(scanCut(text, splitPoints(text, nullptr), nullptr, cutBytes), whole) << what;
+            ++texts;
+        }
+    });
     EXPECT_GT(names, 1500u);
     EXPECT_GT(texts, 20000u);
 }
