@@ -37,7 +37,6 @@ constexpr std::string_view kNoAdditive[] = {
 constexpr std::string_view kVitamin[] = {"vitamin", "витамин", "вітамін", "niacin", "ниацин"};
 
 constexpr std::int32_t kNoRecord = -1;
-constexpr std::int32_t kAmbiguous = -2;
 // The most code points of blanks, dashes and line breaks a name's own blank may be.
 constexpr std::size_t kMostGap = 4;
 
