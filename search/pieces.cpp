@@ -78,9 +78,10 @@ public:
             found_.output += text;
             return true;
         });
-        std::string code;
+        std::string code, charset;
         for (const FoundMention &mention : found_.mentions) {
-            printer->mention(ToPrint(found_, mention, name, place, keeping_.charsets, code));
+            printer->mention(
+                ToPrint(found_, mention, name, place, keeping_.charsets, code, charset));
             if (found_.output.size() > kMostPrinted) {
                 found_.output = {};
                 found_.complete = false;
@@ -130,6 +131,11 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
                               told ? scan::OpenEncoding(charset) : nullptr,
                               told ? charset : std::string_view());
     reading = &scanner;
+    // The pieces of an 8-bit text after the first start at a line's start, after the lines
+    // that fixed its charset: each line reads there as it reads in the whole.
+    const scan::ByteCharset *const eightBit = file.byteCharset();
+    if (eightBit && index > 0)
+        scanner.presetByteCharset(*eightBit);
     std::vector<unsigned char> buffer(kReadBytes);
     bool crBefore = false; // a piece starts after a line feed or a comma
     // Where the text after the piece stands is asked only where another piece follows.
@@ -155,7 +161,9 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
         const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
         if (scanning) {
             scanner.feed(bytes);
-            scanning = found.complete;
+            // An 8-bit piece is read to its end: the pieces after it name their charset by
+            // whether a line of UTF-8 came in it.
+            scanning = found.complete || eightBit;
         } else if (!utf16 && stillUtf8) {
             checking.insert(checking.end(), bytes.begin(), bytes.end());
             const std::size_t whole = scan::ValidUtf8Length(checking);
@@ -185,13 +193,29 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
     }
     if (scanning)
         scanner.finish();
+    if (eightBit) {
+        found.readAsTheText = scanner.fixedByteCharset() == eightBit;
+        found.place.utf8Lines = scanner.charset().starts_with("UTF-8+");
+        return;
+    }
     found.readAsTheText = scanner.charset() == charset && stillUtf8 && checking.empty();
 }
 
 } // namespace
 
+std::string_view CharsetAfter(const scan::PiecePlace &place, std::string_view read,
+                              std::string &room)
+{
+    if (!place.utf8Lines || read.starts_with("UTF-"))
+        return read;
+    room = "UTF-8+";
+    room += read;
+    return room;
+}
+
 Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
-                const scan::PiecePlace &place, bool charsets, std::string &code)
+                const scan::PiecePlace &place, bool charsets, std::string &code,
+                std::string &charset)
 {
     Mention out{};
     out.file = name;
@@ -206,7 +230,7 @@ Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string
     out.number = code;
     out.kind = mention.kind;
     if (charsets)
-        out.charset = found.charsets[mention.charset];
+        out.charset = CharsetAfter(place, found.charsets[mention.charset], charset);
     return out;
 }
 
@@ -313,6 +337,12 @@ PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t s
       places_(static_cast<std::size_t>(pieces) + 1), counted_(static_cast<std::size_t>(pieces))
 {}
 
+void PiecedFile::readAs8Bit(const scan::ByteCharset &charset, std::uint64_t headEnd)
+{
+    byteCharset_ = &charset;
+    headEnd_ = headEnd;
+}
+
 void PiecedFile::cancel()
 {
     {
@@ -362,8 +392,9 @@ std::uint64_t PiecedFile::searchFrom(std::uint64_t at, std::uint64_t until, int 
         const std::span<const unsigned char> bytes(window.data(), static_cast<std::size_t>(got));
         const std::size_t first = from < at ? static_cast<std::size_t>(at - from) : behind;
         const std::size_t point =
-            utf16 ? scan::FindSplitPoint16(bytes, first, units == Units::Utf16BE)
-                  : scan::FindSplitPoint(bytes, first);
+            utf16          ? scan::FindSplitPoint16(bytes, first, units == Units::Utf16BE)
+            : byteCharset_ ? scan::FindSplitPoint8(bytes, first, *byteCharset_)
+                           : scan::FindSplitPoint(bytes, first);
         if (point < bytes.size())
             return from + point;
         if (static_cast<std::size_t>(got) < window.size())
@@ -378,9 +409,12 @@ std::uint64_t PiecedFile::searchFrom(std::uint64_t at, std::uint64_t until, int 
 
 std::uint64_t PiecedFile::splitPoint(std::uint64_t boundary, int &error)
 {
-    const std::uint64_t at = boundary * pieceBytes;
-    if (boundary == 0 || at >= size)
-        return std::min(at, size);
+    if (boundary == 0)
+        return 0;
+    // No piece but the first starts before the lines that fixed an 8-bit charset.
+    const std::uint64_t at = std::max(boundary * pieceBytes, headEnd_);
+    if (at >= size)
+        return size;
     std::unique_lock<std::mutex> held(lock_);
     changed_.wait(held, [&] { return cancelled_ || !searching_ || points_.contains(boundary); });
     if (const auto known = points_.find(boundary); known != points_.end())
@@ -391,7 +425,8 @@ std::uint64_t PiecedFile::splitPoint(std::uint64_t boundary, int &error)
     // the first.
     searching_ = true;
     const auto next = points_.upper_bound(boundary);
-    const std::uint64_t known = next == points_.end() ? size : next->first * pieceBytes;
+    const std::uint64_t known =
+        next == points_.end() ? size : std::max(next->first * pieceBytes, headEnd_);
     // With nothing known after it, the search reads no further than farthestSearch.
     const bool bounded = next == points_.end() && known - at > farthestSearch;
     const std::uint64_t until = bounded ? at + farthestSearch : known;
@@ -448,6 +483,35 @@ FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &na
     if (keeping.printer && found.complete)
         Keeper(found, keeping).printAhead(name, file.placeOf(index));
     return found;
+}
+
+const scan::ByteCharset *FixedByteCharset(std::FILE *stream, std::uint64_t start,
+                                          std::uint64_t size, std::uint64_t farthest,
+                                          std::uint64_t &headEnd, int &error)
+{
+    // The lines are read as the whole reading reads them, by a scanner of their own whose
+    // mentions are not wanted.
+    scan::TextScanner scanner([](const scan::Mention &) {});
+    std::vector<unsigned char> buffer(kReadBytes);
+    const std::uint64_t until = std::min(size, farthest);
+    for (std::uint64_t at = 0; at < until;) {
+        const long long got =
+            ReadAt(stream, start + at, buffer.data(),
+                   static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), until - at)));
+        if (got < 0) {
+            error = errno;
+            return nullptr;
+        }
+        if (got == 0)
+            return nullptr;
+        scanner.feed({buffer.data(), static_cast<std::size_t>(got)});
+        at += static_cast<std::uint64_t>(got);
+        if (const scan::ByteCharset *fixed = scanner.fixedByteCharset()) {
+            headEnd = at;
+            return fixed;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace korvena::search

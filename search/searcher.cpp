@@ -4,6 +4,7 @@
 #include "ocr/recognizer.h"
 #include "scan/names.h"
 #include "scan/scanner.h"
+#include "scan/simd_blocks.h"
 #include "scan/utf8.h"
 #include "search/input.h"
 #include "search/pictures.h"
@@ -28,6 +29,16 @@ namespace korvena::search {
 namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
+
+// Whether a text's first bytes are all UTF-8, but for a character cut off at their end.
+bool Utf8Head(std::span<const unsigned char> head)
+{
+    const std::size_t valid = scan::ValidUtf8Length(head);
+    return valid == head.size() ||
+           (head.size() - valid < 4 &&
+            scan::DecodeUtf8(head.data() + valid, head.size() - valid).status ==
+                scan::Utf8Char::Status::Unfinished);
+}
 // A batch of such files for one worker: so many of them, or so many bytes.
 constexpr std::size_t kBatchTexts = 64;
 constexpr std::size_t kBatchBytes = 256 * 1024;
@@ -280,10 +291,21 @@ private:
             auto file = std::make_shared<PiecedFile>(
                 stream, start, size - start, keeping_.printer ? kPrintedPieceBytes : kPieceBytes,
                 units);
-            const bool pieces =
+            bool pieces =
                 file->size >= 1024 * 1024 && !settings_.encoding && !settings_.firstOfEachInput &&
                 (marked ||
                  !MayBeUtf16(std::span(head).first(std::min<std::size_t>(head.size(), 4096))));
+            // A text that starts in lines that are not UTF-8 is cut into pieces once 64 KiB
+            // of them have fixed its 8-bit charset, read here; otherwise it is read whole.
+            if (pieces && !marked && !Utf8Head(head)) {
+                std::uint64_t headEnd = 0;
+                int headError = 0;
+                const scan::ByteCharset *charset = FixedByteCharset(
+                    stream, start, file->size, kFarthestCharsetSearch, headEnd, headError);
+                if (charset)
+                    file->readAs8Bit(*charset, headEnd);
+                pieces = charset != nullptr;
+            }
             if (pieces) {
                 const std::uint64_t count = file->pieces;
                 for (std::uint64_t piece = 0; piece < count; ++piece) {
@@ -500,7 +522,8 @@ private:
                 [&](scan::TextScanner &scanner) {
                     return readAgain(*text.file, found.start, end, scanner);
                 },
-                nullptr, &piecesPlace_);
+                nullptr, &piecesPlace_,
+                text.pieces > 0 && text.piece > 0 ? text.file->byteCharset() : nullptr);
             piecesPlace_ = piecesPlace_.then(found.place);
             return;
         }
@@ -508,11 +531,12 @@ private:
             stop_ = true;
         if (keeping_.needs == Needs::Count)
             sink_.counted(found.count);
-        std::string code;
+        std::string code, charset;
         for (const FoundMention &mention : found.mentions) {
             if (skipInput_ || stop_)
                 break;
-            deliver(ToPrint(found, mention, text.name, piecesPlace_, settings_.charsets, code));
+            deliver(ToPrint(found, mention, text.name, piecesPlace_, settings_.charsets, code,
+                            charset));
         }
         piecesPlace_ = piecesPlace_.then(found.place);
         if (found.error) {
@@ -577,11 +601,13 @@ private:
 
     // A text: lines and columns, in the charset the bytes choose or --encoding names, read
     // into the scanner by `read` (false on a read error, with errno set). With `printedTo`, the
-    // mentions before that place are printed already; with `at`, the bytes read start there.
+    // mentions before that place are printed already; with `at`, the bytes read start there;
+    // with `eightBit`, at a line's start in an 8-bit text of that charset, fixed before.
     void scanText(const std::string &name, const std::function<bool(scan::TextScanner &)> &read,
-                  const scan::PiecePlace *printedTo = nullptr, const scan::PiecePlace *at = nullptr)
+                  const scan::PiecePlace *printedTo = nullptr, const scan::PiecePlace *at = nullptr,
+                  const scan::ByteCharset *eightBit = nullptr)
     {
-        std::string charset;
+        std::string charset, joined;
         scan::TextScanner *reading = nullptr;
         const auto onMention = [&](const scan::Mention &mention) {
             if (skipInput_ || stop_)
@@ -595,8 +621,11 @@ private:
             const std::string text =
                 keeping_.needs == Needs::Every ? scan::ToUtf8(mention.text) : std::string();
             const std::string code = mention.code.text();
-            if (settings_.charsets)
+            if (settings_.charsets) {
                 charset = reading->charset();
+                if (at)
+                    charset = std::string(CharsetAfter(*at, charset, joined));
+            }
             Mention out{};
             out.file = name;
             out.line = mention.line;
@@ -620,6 +649,8 @@ private:
         scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr,
                                   encoding ? *encoding : std::string());
         reading = &scanner;
+        if (eightBit)
+            scanner.presetByteCharset(*eightBit);
         if (!read(scanner))
             unreadable(name, errno);
     }

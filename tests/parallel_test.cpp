@@ -41,9 +41,10 @@ struct File
 std::vector<std::string> mentionsOf(const FoundText &found, const scan::PiecePlace &place)
 {
     std::vector<std::string> mentions;
-    std::string code;
+    std::string code, charset;
     for (const search::FoundMention &mention : found.mentions) {
-        const search::Mention out = search::ToPrint(found, mention, "", place, false, code);
+        const search::Mention out =
+            search::ToPrint(found, mention, "", place, false, code, charset);
         mentions.push_back(std::string(out.code) + "@" + std::to_string(*out.line) + ":" +
                            std::to_string(*out.column) +
                            (out.kind == scan::MentionKind::Name ? " by name" : ""));
