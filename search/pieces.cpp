@@ -19,6 +19,7 @@ namespace korvena::search {
 namespace {
 
 constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kEightBitFeed = 16 * 1024;
 // A split point is most often a few bytes on: the bytes are searched a little at a time.
 constexpr std::size_t kSplitWindow = 4 * 1024;
 constexpr std::size_t kLongestSplitWindow = 1024 * 1024;
@@ -49,7 +50,7 @@ public:
             break;
         }
         if (found_.mentions.size() == kMostKept)
-            found_.complete = false;
+            giveUp();
         if (!found_.complete)
             return;
         const std::size_t start = found_.texts.size();
@@ -83,8 +84,7 @@ public:
             printer->mention(
                 ToPrint(found_, mention, name, place, keeping_.charsets, code, charset));
             if (found_.output.size() > kMostPrinted) {
-                found_.output = {};
-                found_.complete = false;
+                giveUp();
                 return;
             }
         }
@@ -94,6 +94,17 @@ public:
     }
 
 private:
+    // Keeps no more: the text is scanned again as it is printed, and what was kept is freed
+    // at once rather than held until then.
+    void giveUp()
+    {
+        found_.complete = false;
+        found_.mentions = {};
+        found_.texts = {};
+        found_.charsets = {};
+        found_.output = {};
+    }
+
     // Whether this is the first mention of the record.
     bool firstOf(const AdditiveRecord *record)
     {
@@ -159,11 +170,16 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
             break; // the file was cut short while read: what was there is scanned
 
         const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
-        if (scanning) {
-            scanner.feed(bytes);
+        if (scanning && eightBit) {
             // An 8-bit piece is read to its end: the pieces after it name their charset by
-            // whether a line of UTF-8 came in it.
-            scanning = found.complete || eightBit;
+            // whether a line of UTF-8 came in it. It is fed a little at a time: its lines are
+            // written as UTF-8 for the scan on bytes, up to three bytes a byte, and what waits
+            // for that scan stays small.
+            for (std::size_t from = 0; from < bytes.size(); from += kEightBitFeed)
+                scanner.feed(bytes.subspan(from, std::min(kEightBitFeed, bytes.size() - from)));
+        } else if (scanning) {
+            scanner.feed(bytes);
+            scanning = found.complete;
         } else if (!utf16 && stillUtf8) {
             checking.insert(checking.end(), bytes.begin(), bytes.end());
             const std::size_t whole = scan::ValidUtf8Length(checking);
