@@ -520,12 +520,17 @@ const scan::ByteCharset *FixedByteCharset(std::FILE *stream, std::uint64_t start
         }
         if (got == 0)
             return nullptr;
-        scanner.feed({buffer.data(), static_cast<std::size_t>(got)});
-        at += static_cast<std::uint64_t>(got);
-        if (const scan::ByteCharset *fixed = scanner.fixedByteCharset()) {
-            headEnd = at;
-            return fixed;
+        // A few KiB at a time, so that the first piece ends soon after the charset is fixed.
+        const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
+        for (std::size_t from = 0; from < bytes.size(); from += kSplitWindow) {
+            const auto part = bytes.subspan(from, std::min(kSplitWindow, bytes.size() - from));
+            scanner.feed(part);
+            if (const scan::ByteCharset *fixed = scanner.fixedByteCharset()) {
+                headEnd = at + from + part.size();
+                return fixed;
+            }
         }
+        at += bytes.size();
     }
     return nullptr;
 }
