@@ -20,15 +20,23 @@ namespace {
 
 constexpr std::size_t kReadBytes = 64 * 1024;
 constexpr std::size_t kEightBitFeed = 16 * 1024;
-// A split point is most often a few bytes on: the bytes are searched a little at a time.
+// A split point is most often a few bytes on: the bytes are searched a little at a time, in
+// windows of 64 KiB at most, so that a search over a long stretch without one (a long line of
+// an 8-bit text, which is cut only between lines) leaves no big buffer behind in any worker's
+// heap.
 constexpr std::size_t kSplitWindow = 4 * 1024;
-constexpr std::size_t kLongestSplitWindow = 1024 * 1024;
+constexpr std::size_t kLongestSplitWindow = 64 * 1024;
+// The mentions a piece of an 8-bit text keeps: pieces of the nominal length hold far fewer.
+constexpr std::size_t kMostKeptOfALongLine = 1024;
 
 // Keeps what the printer needs of the mentions until their turn to be printed.
 class Keeper
 {
 public:
-    Keeper(FoundText &found, const Keeping &keeping) : found_(found), keeping_(keeping) {}
+    // `most`: the mentions it keeps before it keeps none.
+    Keeper(FoundText &found, const Keeping &keeping, std::size_t most = kMostKept)
+        : found_(found), keeping_(keeping), most_(most)
+    {}
 
     // `reading` tells the charset of the mention.
     void operator()(const scan::Mention &mention, const scan::TextScanner &reading)
@@ -49,7 +57,7 @@ public:
         case Needs::Every:
             break;
         }
-        if (found_.mentions.size() == kMostKept)
+        if (found_.mentions.size() == most_)
             giveUp();
         if (!found_.complete)
             return;
@@ -117,6 +125,7 @@ private:
 
     FoundText &found_;
     const Keeping &keeping_;
+    const std::size_t most_;
     std::vector<bool> seen_ = std::vector<bool>(CatalogueTable.size()); // by record
     std::unordered_set<std::string> codes_;
 };
@@ -132,7 +141,10 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
         return;
     // Every mention of a piece is read in the text's charset (UTF-8, or the UTF-16 its mark
     // names, which the pieces after the first are told), or the text is scanned again whole.
-    Keeper keep(found, keeping);
+    // An 8-bit text is cut only between lines: a piece that holds a long line keeps few of its
+    // mentions, so that no worker holds many (it is scanned again as it is printed).
+    const scan::ByteCharset *const eightBit = file.byteCharset();
+    Keeper keep(found, keeping, eightBit ? kMostKeptOfALongLine : kMostKept);
     const scan::TextScanner *reading = nullptr;
     const bool utf16 = file.units != Units::Bytes;
     const bool bigEndian = file.units == Units::Utf16BE;
@@ -144,7 +156,6 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
     reading = &scanner;
     // The pieces of an 8-bit text after the first start at a line's start, after the lines
     // that fixed its charset: each line reads there as it reads in the whole.
-    const scan::ByteCharset *const eightBit = file.byteCharset();
     if (eightBit && index > 0)
         scanner.presetByteCharset(*eightBit);
     std::vector<unsigned char> buffer(kReadBytes);

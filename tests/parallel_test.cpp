@@ -374,8 +374,10 @@ std::string encoded(std::string_view utf8, const scan::ByteCharset &charset)
     return bytes;
 }
 
-// The mentions of every piece with the charset each was read in, on `threads` threads.
-std::vector<std::string> scanInPiecesWithCharsets(PiecedFile &file, unsigned threads)
+// The mentions of every piece with the charset each was read in, on `threads` threads; a
+// piece that kept too many to keep is scanned again, as it is printed, from its start.
+std::vector<std::string> scanInPiecesWithCharsets(PiecedFile &file, std::string_view text,
+                                                  unsigned threads)
 {
     search::Keeping keeping;
     keeping.charsets = true;
@@ -390,10 +392,29 @@ std::vector<std::string> scanInPiecesWithCharsets(PiecedFile &file, unsigned thr
         const FoundText found = pieces[piece].get();
         EXPECT_EQ(found.error, 0);
         EXPECT_TRUE(found.readAsTheText) << "piece " << piece;
-        EXPECT_TRUE(found.complete) << "piece " << piece;
+        const scan::PiecePlace place = file.placeOf(piece);
+        if (!found.complete) {
+            const scan::TextScanner *reading = nullptr;
+            scan::TextScanner scanner([&](const scan::Mention &m) {
+                const std::string read = reading->charset();
+                mentions.push_back(
+                    (m.record ? std::string(m.record->code) : m.code.text()) + "@" +
+                    std::to_string(place.lines + m.line) + ":" +
+                    std::to_string(m.column + (m.line == 1 ? place.columns : 0)) + ":" +
+                    std::to_string(m.byteColumn + (m.line == 1 ? place.byteColumns : 0)) + " " +
+                    std::string(search::CharsetAfter(place, read, charset)));
+            });
+            reading = &scanner;
+            if (piece > 0)
+                scanner.presetByteCharset(*file.byteCharset());
+            const std::string_view bytes = text.substr(found.start, found.end - found.start);
+            scanner.feed({reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()});
+            scanner.finish();
+            continue;
+        }
         for (const search::FoundMention &mention : found.mentions) {
             const search::Mention out =
-                search::ToPrint(found, mention, "", file.placeOf(piece), true, code, charset);
+                search::ToPrint(found, mention, "", place, true, code, charset);
             mentions.push_back(std::string(out.code) + "@" + std::to_string(*out.line) + ":" +
                                std::to_string(*out.column) + ":" + std::to_string(*out.byteColumn) +
                                " " + std::string(out.charset));
@@ -505,7 +526,7 @@ TEST(Pieces, AnEightBitTextInPiecesGivesTheMentionsOfTheWhole)
         for (const unsigned threads : {1u, 4u}) {
             PiecedFile pieced(file.stream, 0, text.size(), kPiece);
             pieced.readAs8Bit(*fixed, headEnd);
-            const std::vector<std::string> pieces = scanInPiecesWithCharsets(pieced, threads);
+            const std::vector<std::string> pieces = scanInPiecesWithCharsets(pieced, text, threads);
             const auto differ =
                 std::mismatch(pieces.begin(), pieces.end(), whole.begin(), whole.end());
             EXPECT_TRUE(differ.first == pieces.end() && differ.second == whole.end())
