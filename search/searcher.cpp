@@ -302,8 +302,13 @@ private:
                 int headError = 0;
                 const scan::ByteCharset *charset = FixedByteCharset(
                     stream, start, file->size, kFarthestCharsetSearch, headEnd, headError);
-                if (charset)
+                if (charset) {
                     file->readAs8Bit(*charset, headEnd);
+                } else {
+                    // Read whole, the text goes on after its head, where the reads above may
+                    // have moved the stream from.
+                    SeekTo(stream, start + head.size());
+                }
                 pieces = charset != nullptr;
             }
             if (pieces) {
