@@ -41,6 +41,8 @@ public:
     // `reading` tells the charset of the mention.
     void operator()(const scan::Mention &mention, const scan::TextScanner &reading)
     {
+        if (mention.line > lastLine_)
+            return; // in the bytes read after the piece, which are the next piece's
         ++found_.count;
         switch (keeping_.needs) {
         case Needs::Count:
@@ -101,6 +103,9 @@ public:
         found_.texts = {};
     }
 
+    // The mentions on lines after this one are not the piece's.
+    void endAt(std::uint64_t line) { lastLine_ = line; }
+
 private:
     // Keeps no more: the text is scanned again as it is printed, and what was kept is freed
     // at once rather than held until then.
@@ -126,9 +131,38 @@ private:
     FoundText &found_;
     const Keeping &keeping_;
     const std::size_t most_;
+    std::uint64_t lastLine_ = UINT64_MAX;
     std::vector<bool> seen_ = std::vector<bool>(CatalogueTable.size()); // by record
     std::unordered_set<std::string> codes_;
 };
+
+} // namespace
+
+std::vector<unsigned char> LineAfter(PiecedFile &file, std::uint64_t at)
+{
+    std::vector<unsigned char> next;
+    std::size_t got = 0;
+    for (std::size_t want = kSplitWindow;; want = std::min(2 * want, scan::Decoder::kWindow)) {
+        next.resize(want);
+        const long long read =
+            ReadAt(file.stream, file.start + at + got, next.data() + got, want - got);
+        if (read <= 0)
+            break;
+        const auto fresh =
+            std::span<const unsigned char>(next).subspan(got, static_cast<std::size_t>(read));
+        got += fresh.size();
+        if (const auto feed = std::find(fresh.begin(), fresh.end(), '\n'); feed != fresh.end()) {
+            got = static_cast<std::size_t>(&*feed - next.data()) + 1;
+            break;
+        }
+        if (got < want || got == scan::Decoder::kWindow)
+            break; // the text's end, or as much of a long line as is read at once
+    }
+    next.resize(got);
+    return next;
+}
+
+namespace {
 
 // Scans piece `index` into `found`.
 void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, FoundText &found)
@@ -218,11 +252,21 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
         }
         at += bytes.size();
     }
+    // The mentions the scan holds at the piece's end, for the bytes after them to decide, are
+    // decided as the whole reading decides them: with the next line read, as far as the
+    // decoder reads at once. That line may be the text's first of UTF-8, which names the
+    // charset of those mentions "UTF-8+..." too.
+    // Whether a line of UTF-8 came in the piece itself.
+    const bool utf8Lines = eightBit && scanner.charset().starts_with("UTF-8+");
+    if (scanning && eightBit && followed && !found.error && !file.cancelled()) {
+        keep.endAt(found.place.lines);
+        scanner.feed(LineAfter(file, end));
+    }
     if (scanning)
         scanner.finish();
     if (eightBit) {
         found.readAsTheText = scanner.fixedByteCharset() == eightBit;
-        found.place.utf8Lines = scanner.charset().starts_with("UTF-8+");
+        found.place.utf8Lines = utf8Lines;
         return;
     }
     found.readAsTheText = scanner.charset() == charset && stillUtf8 && checking.empty();

@@ -175,6 +175,12 @@ Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string
 std::string_view CharsetAfter(const scan::PiecePlace &place, std::string_view read,
                               std::string &room);
 
+// The line of the file's text at `at`, as much of it as the decoder decides at once: read
+// after a piece of an 8-bit text, it decides the mentions the scan holds at the piece's end as
+// the whole reading decides them (that line may be the text's first of UTF-8, which changes
+// the name of their charset).
+std::vector<unsigned char> LineAfter(PiecedFile &file, std::uint64_t at);
+
 // How far a text's start is read on one thread for its lines to fix an 8-bit charset.
 inline constexpr std::uint64_t kFarthestCharsetSearch = 4 * 1024 * 1024;
 

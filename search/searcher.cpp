@@ -522,13 +522,20 @@ private:
         if (!found.complete) {
             // Too many mentions to keep: scanned again here, printed as they are found.
             const std::uint64_t end = text.pieces > 0 ? found.end : text.file->size;
+            // A piece of an 8-bit text is read on into the next piece's first line, as it was
+            // scanned (LineAfter), its mentions there left out.
+            const bool eightBit = text.pieces > 0 && text.file->byteCharset();
+            const std::vector<unsigned char> after = eightBit && end < text.file->size
+                                                         ? LineAfter(*text.file, end)
+                                                         : std::vector<unsigned char>();
             scanText(
                 text.name,
                 [&](scan::TextScanner &scanner) {
-                    return readAgain(*text.file, found.start, end, scanner);
+                    return readAgain(*text.file, found.start, end, scanner, after);
                 },
                 nullptr, &piecesPlace_,
-                text.pieces > 0 && text.piece > 0 ? text.file->byteCharset() : nullptr);
+                eightBit && text.piece > 0 ? text.file->byteCharset() : nullptr,
+                after.empty() ? UINT64_MAX : found.place.lines);
             piecesPlace_ = piecesPlace_.then(found.place);
             return;
         }
@@ -552,9 +559,9 @@ private:
         }
     }
 
-    // Reads the bytes [from, to) of a text again, into one scanner.
+    // Reads the bytes [from, to) of a text again, into one scanner, and then `after`.
     bool readAgain(const PiecedFile &file, std::uint64_t from, std::uint64_t to,
-                   scan::TextScanner &scanner)
+                   scan::TextScanner &scanner, std::span<const unsigned char> after = {})
     {
         std::vector<unsigned char> buffer(kReadSize);
         for (std::uint64_t at = from; at < to;) {
@@ -574,6 +581,7 @@ private:
             if (!readOn())
                 return true;
         }
+        scanner.feed(after);
         scanner.finish();
         return true;
     }
@@ -607,15 +615,16 @@ private:
     // A text: lines and columns, in the charset the bytes choose or --encoding names, read
     // into the scanner by `read` (false on a read error, with errno set). With `printedTo`, the
     // mentions before that place are printed already; with `at`, the bytes read start there;
-    // with `eightBit`, at a line's start in an 8-bit text of that charset, fixed before.
+    // with `eightBit`, at a line's start in an 8-bit text of that charset, fixed before; the
+    // mentions after line `lastLine` of the bytes read are left out.
     void scanText(const std::string &name, const std::function<bool(scan::TextScanner &)> &read,
                   const scan::PiecePlace *printedTo = nullptr, const scan::PiecePlace *at = nullptr,
-                  const scan::ByteCharset *eightBit = nullptr)
+                  const scan::ByteCharset *eightBit = nullptr, std::uint64_t lastLine = UINT64_MAX)
     {
         std::string charset, joined;
         scan::TextScanner *reading = nullptr;
         const auto onMention = [&](const scan::Mention &mention) {
-            if (skipInput_ || stop_)
+            if (skipInput_ || stop_ || mention.line > lastLine)
                 return;
             // A mention starts in one piece: before the place, it is before its first character.
             if (printedTo &&

@@ -395,7 +395,11 @@ std::vector<std::string> scanInPiecesWithCharsets(PiecedFile &file, std::string_
         const scan::PiecePlace place = file.placeOf(piece);
         if (!found.complete) {
             const scan::TextScanner *reading = nullptr;
+            // On into the next piece's first line, as the piece was scanned.
+            const bool followed = found.end < text.size();
             scan::TextScanner scanner([&](const scan::Mention &m) {
+                if (followed && m.line > found.place.lines)
+                    return;
                 const std::string read = reading->charset();
                 mentions.push_back(
                     (m.record ? std::string(m.record->code) : m.code.text()) + "@" +
@@ -409,6 +413,10 @@ std::vector<std::string> scanInPiecesWithCharsets(PiecedFile &file, std::string_
                 scanner.presetByteCharset(*file.byteCharset());
             const std::string_view bytes = text.substr(found.start, found.end - found.start);
             scanner.feed({reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()});
+            if (followed) {
+                const std::vector<unsigned char> after = search::LineAfter(file, found.end);
+                scanner.feed(after);
+            }
             scanner.finish();
             continue;
         }
@@ -547,6 +555,32 @@ TEST(Pieces, AnEightBitTextInPiecesGivesTheMentionsOfTheWhole)
             }
             EXPECT_GT(cuts, 10u) << name;
         }
+    }
+}
+
+TEST(Pieces, AMentionAtAPiecesEndIsNamedAsAfterTheNextLine)
+{
+    // A name at the end of a piece is decided with the bytes after it: in the whole, the next
+    // line's, the text's first of UTF-8, after which its charset is named "UTF-8+CP1251".
+    const scan::ByteCharset &charset = byteCharset("CP1251");
+    for (const std::string_view last : {" сорбат калия.\n", " хлеб, E330.\n", " Е 202.\n"}) {
+        std::string text = repeated(encoded("Состав: вода, сахар.\n", charset), 70 * 1024);
+        text += repeated(encoded(" вода.\n", charset), 40 * 1024); // no point here
+        text += encoded(last, charset);
+        text += "рис, лимонная кислота E330.\n"; // the first point after two boundaries
+        text += repeated(encoded("Бензоат натрия, E211.\n", charset), 300 * 1024);
+        const File file(text);
+        ASSERT_NE(file.stream, nullptr);
+        std::uint64_t headEnd = 0;
+        int error = 0;
+        const scan::ByteCharset *fixed = search::FixedByteCharset(
+            file.stream, 0, text.size(), search::kFarthestCharsetSearch, headEnd, error);
+        ASSERT_EQ(fixed, &charset);
+        const std::vector<std::string> whole = scanWholeWithCharsets(text);
+        PiecedFile pieced(file.stream, 0, text.size(), kPiece);
+        pieced.readAs8Bit(*fixed, headEnd);
+        EXPECT_EQ(scanInPiecesWithCharsets(pieced, text, 4), whole) << last;
+        EXPECT_EQ(pieced.splitPoint(6, error), text.find("рис")) << last;
     }
 }
 

@@ -110,26 +110,32 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
 }
 
 // The mentions of an 8-bit text, or of a piece of one from a line's start with its charset
-// preset, fed `piece` bytes at a time; the charset its lines fixed and its name at the end.
+// preset, fed `piece` bytes at a time; the charset its lines fixed and its name at the end of
+// them. The bytes `after` (the next piece's first line) are read after them, and their
+// mentions, on lines after the piece's `lines`, left out.
 std::vector<Hit> scanEightBit(std::span<const unsigned char> bytes, const ByteCharset *preset,
                               std::size_t piece, const ByteCharset *&fixed,
-                              std::string *charset = nullptr)
+                              std::string *charset = nullptr,
+                              std::span<const unsigned char> after = {},
+                              std::uint64_t lines = UINT64_MAX)
 {
     std::vector<Hit> hits;
     const TextScanner *reading = nullptr;
     TextScanner scanner([&](const Mention &m) {
-        hits.push_back({m.record, m.line, m.column, m.byteColumn, std::u32string(m.text),
-                        m.code.text(), reading->charset(), m.kind});
+        if (m.line <= lines)
+            hits.push_back({m.record, m.line, m.column, m.byteColumn, std::u32string(m.text),
+                            m.code.text(), reading->charset(), m.kind});
     });
     reading = &scanner;
     if (preset)
         scanner.presetByteCharset(*preset);
     for (std::size_t at = 0; at < bytes.size(); at += piece)
         scanner.feed(bytes.subspan(at, std::min(piece, bytes.size() - at)));
-    scanner.finish();
     fixed = scanner.fixedByteCharset();
     if (charset)
         *charset = scanner.charset();
+    scanner.feed(after);
+    scanner.finish();
     return hits;
 }
 
@@ -576,7 +582,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const auto part = std::span<const unsigned char>(headed).subspan(start, end - start);
             const ByteCharset *read = nullptr;
             std::string name;
-            for (Hit hit : scanEightBit(part, start > 0 ? fixed : nullptr, piece, read, &name)) {
+            // The next piece's first line, as much of it as the decoder decides at once.
+            const auto rest = std::span<const unsigned char>(headed).subspan(end);
+            const auto feed = std::find(rest.begin(), rest.end(), '\n');
+            const auto next = rest.first(std::min<std::size_t>(
+                Decoder::kWindow,
+                static_cast<std::size_t>(feed - rest.begin()) + (feed != rest.end())));
+            PiecePlace after;
+            after.advance(part, start > 0 && headed[start - 1] == '\r');
+            for (Hit hit : scanEightBit(part, start > 0 ? fixed : nullptr, piece, read, &name, next,
+                                        end < headed.size() ? after.lines : UINT64_MAX)) {
                 if (hit.line == 1) {
                     hit.column += place.columns;
                     hit.byteColumn += place.byteColumns;
@@ -587,8 +602,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 pieces.push_back(hit);
             }
             require(read == fixed);
-            PiecePlace after;
-            after.advance(part, start > 0 && headed[start - 1] == '\r');
             after.utf8Lines = name.starts_with("UTF-8+");
             place = place.then(after);
             start = end;
