@@ -26,6 +26,9 @@ constexpr std::size_t kEightBitFeed = 16 * 1024;
 // heap.
 constexpr std::size_t kSplitWindow = 4 * 1024;
 constexpr std::size_t kLongestSplitWindow = 64 * 1024;
+// How far past a piece of an 8-bit text its scan reads on at least, to the next split point:
+// more than the scan on bytes holds back for the bytes after them.
+constexpr std::size_t kSettled = 256;
 // The mentions a piece of an 8-bit text keeps: pieces of the nominal length hold far fewer.
 constexpr std::size_t kMostKeptOfALongLine = 1024;
 
@@ -138,28 +141,33 @@ private:
 
 } // namespace
 
-std::vector<unsigned char> LineAfter(PiecedFile &file, std::uint64_t at)
+std::vector<unsigned char> LinesAfter(PiecedFile &file, std::uint64_t at)
 {
     std::vector<unsigned char> next;
-    std::size_t got = 0;
     for (std::size_t want = kSplitWindow;; want = std::min(2 * want, scan::Decoder::kWindow)) {
         next.resize(want);
-        const long long read =
-            ReadAt(file.stream, file.start + at + got, next.data() + got, want - got);
+        const long long read = ReadAt(file.stream, file.start + at, next.data(), want);
         if (read <= 0)
-            break;
-        const auto fresh =
-            std::span<const unsigned char>(next).subspan(got, static_cast<std::size_t>(read));
-        got += fresh.size();
-        if (const auto feed = std::find(fresh.begin(), fresh.end(), '\n'); feed != fresh.end()) {
-            got = static_cast<std::size_t>(&*feed - next.data()) + 1;
-            break;
+            return {};
+        const auto bytes =
+            std::span<const unsigned char>(next).first(static_cast<std::size_t>(read));
+        const std::size_t point = scan::FindSplitPoint8(bytes, kSettled, *file.byteCharset());
+        if (point < bytes.size()) {
+            next.resize(point);
+            return next;
         }
-        if (got < want || got == scan::Decoder::kWindow)
-            break; // the text's end, or as much of a long line as is read at once
+        if (bytes.size() < want) {
+            next.resize(bytes.size()); // the text's end
+            return next;
+        }
+        if (want == scan::Decoder::kWindow) {
+            // The whole lines, or as much of a long line as the decoder decides at once.
+            const auto feed = std::find(bytes.rbegin(), bytes.rend(), '\n');
+            next.resize(feed == bytes.rend() ? want
+                                             : static_cast<std::size_t>(bytes.rend() - feed));
+            return next;
+        }
     }
-    next.resize(got);
-    return next;
 }
 
 namespace {
@@ -253,14 +261,14 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
         at += bytes.size();
     }
     // The mentions the scan holds at the piece's end, for the bytes after them to decide, are
-    // decided as the whole reading decides them: with the next line read, as far as the
-    // decoder reads at once. That line may be the text's first of UTF-8, which names the
-    // charset of those mentions "UTF-8+..." too.
+    // decided as the whole reading decides them: with the lines after read on (LinesAfter).
+    // One of them may be the text's first of UTF-8, which names the charset of those mentions
+    // "UTF-8+..." too.
     // Whether a line of UTF-8 came in the piece itself.
     const bool utf8Lines = eightBit && scanner.charset().starts_with("UTF-8+");
     if (scanning && eightBit && followed && !found.error && !file.cancelled()) {
         keep.endAt(found.place.lines);
-        scanner.feed(LineAfter(file, end));
+        scanner.feed(LinesAfter(file, end));
     }
     if (scanning)
         scanner.finish();

@@ -175,11 +175,12 @@ Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string
 std::string_view CharsetAfter(const scan::PiecePlace &place, std::string_view read,
                               std::string &room);
 
-// The line of the file's text at `at`, as much of it as the decoder decides at once: read
-// after a piece of an 8-bit text, it decides the mentions the scan holds at the piece's end as
-// the whole reading decides them (that line may be the text's first of UTF-8, which changes
-// the name of their charset).
-std::vector<unsigned char> LineAfter(PiecedFile &file, std::uint64_t at);
+// The lines of an 8-bit text from `at` (a piece's end) to its first split point at least a few
+// hundred bytes on, or to the last line end within 64 KiB (the first 64 KiB of a long line),
+// or to the text's end: read after a piece, they decide the mentions the scan holds at the
+// piece's end as the whole reading decides them (one of them may be the text's first line of
+// UTF-8, which changes the name of their charset).
+std::vector<unsigned char> LinesAfter(PiecedFile &file, std::uint64_t at);
 
 // How far a text's start is read on one thread for its lines to fix an 8-bit charset.
 inline constexpr std::uint64_t kFarthestCharsetSearch = 4 * 1024 * 1024;

@@ -523,10 +523,10 @@ private:
             // Too many mentions to keep: scanned again here, printed as they are found.
             const std::uint64_t end = text.pieces > 0 ? found.end : text.file->size;
             // A piece of an 8-bit text is read on into the next piece's first line, as it was
-            // scanned (LineAfter), its mentions there left out.
+            // scanned (LinesAfter), its mentions there left out.
             const bool eightBit = text.pieces > 0 && text.file->byteCharset();
             const std::vector<unsigned char> after = eightBit && end < text.file->size
-                                                         ? LineAfter(*text.file, end)
+                                                         ? LinesAfter(*text.file, end)
                                                          : std::vector<unsigned char>();
             scanText(
                 text.name,

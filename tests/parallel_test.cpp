@@ -414,7 +414,7 @@ std::vector<std::string> scanInPiecesWithCharsets(PiecedFile &file, std::string_
             const std::string_view bytes = text.substr(found.start, found.end - found.start);
             scanner.feed({reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()});
             if (followed) {
-                const std::vector<unsigned char> after = search::LineAfter(file, found.end);
+                const std::vector<unsigned char> after = search::LinesAfter(file, found.end);
                 scanner.feed(after);
             }
             scanner.finish();

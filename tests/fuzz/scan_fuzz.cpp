@@ -582,12 +582,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const auto part = std::span<const unsigned char>(headed).subspan(start, end - start);
             const ByteCharset *read = nullptr;
             std::string name;
-            // The next piece's first line, as much of it as the decoder decides at once.
+            // The lines after, to the first split point 256 bytes on or more, or as many whole
+            // lines as 64 KiB hold (a long line's first 64 KiB), or the text's end.
             const auto rest = std::span<const unsigned char>(headed).subspan(end);
-            const auto feed = std::find(rest.begin(), rest.end(), '\n');
-            const auto next = rest.first(std::min<std::size_t>(
-                Decoder::kWindow,
-                static_cast<std::size_t>(feed - rest.begin()) + (feed != rest.end())));
+            const auto window = rest.first(std::min(rest.size(), Decoder::kWindow));
+            std::size_t ahead = FindSplitPoint8(window, 256, *fixed);
+            if (ahead == window.size() && window.size() == Decoder::kWindow) {
+                const auto feed = std::find(window.rbegin(), window.rend(), '\n');
+                ahead = feed == window.rend() ? window.size()
+                                              : static_cast<std::size_t>(window.rend() - feed);
+            }
+            const auto next = window.first(ahead);
             PiecePlace after;
             after.advance(part, start > 0 && headed[start - 1] == '\r');
             for (Hit hit : scanEightBit(part, start > 0 ? fixed : nullptr, piece, read, &name, next,
