@@ -124,6 +124,19 @@ void Decoder::setUtf8Sink(Utf8Sink *direct)
         direct_ = converter_->utf8Writer() ? direct : nullptr;
 }
 
+void Decoder::presetByteCharset(const ByteCharset &charset)
+{
+    decided_ = true;
+    lines_ = true;
+    first_ = false;
+    eightBit_ = true;
+    byteLines_ = kWindow;
+    byteCharset_ = &charset;
+    byteUtf8_ = &Utf8TableOf(charset);
+    byte_ = MakeByteConverter(charset);
+    direct_ = utf8Sink_;
+}
+
 std::string Decoder::charset() const
 {
     if (!decided_)

@@ -77,6 +77,18 @@ public:
     // itself; nullptr: always as code points. Only before the first feed.
     void setUtf8Sink(Utf8Sink *direct);
 
+    // Reads the text as the lines of an 8-bit text go on once 64 KiB of them have fixed
+    // `charset`: each line (or 64 KiB piece of a long one) that is UTF-8 with evidence as UTF-8,
+    // any other in `charset`, and no byte-order mark at the start. A text cut at the start of
+    // a line after that point reads so as its whole does. Only after setUtf8Sink() and before
+    // the first feed.
+    void presetByteCharset(const ByteCharset &charset);
+    // The 8-bit charset once 64 KiB of 8-bit lines have fixed it (or preset), nullptr before.
+    const ByteCharset *fixedByteCharset() const
+    {
+        return byteLines_ >= kWindow ? byteCharset_ : nullptr;
+    }
+
     void feed(std::span<const unsigned char> bytes);
     // The input has ended: whatever is unfinished becomes a replacement character.
     void finish();

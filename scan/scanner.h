@@ -40,6 +40,11 @@ public:
     // No name is looked for, only numbers: what names cost is measured against it. Only
     // before the first feed.
     void numbersOnly();
+    // Reads the text as a piece, from a line's start on, of an 8-bit text whose charset its
+    // lines before have fixed (Decoder::presetByteCharset). Only before the first feed.
+    void presetByteCharset(const ByteCharset &charset) { decoder_.presetByteCharset(charset); }
+    // The 8-bit charset the lines so far have fixed, nullptr while none is.
+    const ByteCharset *fixedByteCharset() const { return decoder_.fixedByteCharset(); }
     // Decodes and scans the bytes; the mentions they complete are reported before it returns.
     void feed(std::span<const unsigned char> bytes) { decoder_.feed(bytes); }
     void finish();

@@ -37,6 +37,21 @@ std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t fro
     return bytes.size();
 }
 
+std::size_t FindSplitPoint8(std::span<const unsigned char> bytes, std::size_t from,
+                            const ByteCharset &charset)
+{
+    // Every point follows a line feed: memchr finds them at the speed of memory.
+    for (std::size_t at = from > 0 ? from : 1; at < bytes.size(); ++at) {
+        const void *feed = std::memchr(bytes.data() + at - 1, '\n', bytes.size() - at);
+        if (!feed)
+            break;
+        at = static_cast<std::size_t>(static_cast<const unsigned char *>(feed) - bytes.data()) + 1;
+        if (IsSplitPoint8(bytes, at, charset))
+            return at;
+    }
+    return bytes.size();
+}
+
 namespace {
 
 char16_t unitAt(std::span<const unsigned char> bytes, std::size_t at, bool bigEndian)

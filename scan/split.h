@@ -24,6 +24,8 @@
 // The bytes of those characters are the same in the 8-bit Cyrillic charsets.
 #pragma once
 
+#include "scan/charsets.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -90,6 +92,40 @@ constexpr bool IsSplitPoint(std::span<const unsigned char> bytes, std::size_t at
 // The first split point at or after `from`, or bytes.size() when there is none.
 std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t from);
 
+// Whether bytes[at] may start a piece of an 8-bit text in `charset`, whose lines are each read
+// as UTF-8 or in the charset: only after a line feed, so that the piece starts a line and each
+// of its lines is read as the whole reads it, and only at a letter that may start a piece
+// however its line is read: an ASCII letter, or a byte that reads in the charset as such a
+// letter (not the charset's Е or е: C5 and E5 in CP1251, E5 and C5 in KOI8-R, 85 and A5 in
+// CP866) and that either starts no UTF-8 character (C2 to F4 start them), is followed by no
+// continuation byte (so that its line cannot be UTF-8), or starts with it such a letter of
+// UTF-8 too (CP1251 D1 80 is "С" and "р").
+constexpr bool IsSplitPoint8(std::span<const unsigned char> bytes, std::size_t at,
+                             const ByteCharset &charset)
+{
+    if (at < 2 || at + 1 >= bytes.size() || bytes[at - 1] != '\n')
+        return false;
+    std::size_t stop = at - 2;
+    if (bytes[stop] == '\r') {
+        if (stop == 0)
+            return false;
+        --stop;
+    }
+    if (!IsSplitStop(bytes[stop]))
+        return false;
+    const unsigned char letter = bytes[at];
+    if (letter < 0x80)
+        return StartsPiece(letter);
+    if (!StartsPiece(charset.upper[letter - 0x80]))
+        return false;
+    return letter < 0xC2 || letter > 0xF4 || (bytes[at + 1] & 0xC0) != 0x80 ||
+           StartsPiece(PieceLetterAt(bytes, at));
+}
+
+// The first such point at or after `from`, or bytes.size() when there is none.
+std::size_t FindSplitPoint8(std::span<const unsigned char> bytes, std::size_t from,
+                            const ByteCharset &charset);
+
 // The same points in UTF-16 (the same characters on either side), on whole code units of
 // `bigEndian` order: `from` and the point are offsets of units in bytes; a point's rule reads
 // the units of the characters IsSplitPoint reads.
@@ -110,6 +146,9 @@ struct PiecePlace
     std::uint64_t columns = 0;
     bool broken = false; // a line break was among the bytes advanced over
     std::uint64_t byteColumns = 0;
+    // Of an 8-bit text: a line of UTF-8 beyond ASCII was among them, so the charset of the
+    // mentions after is named as that of both ("UTF-8+CP1251").
+    bool utf8Lines = false;
 
     // The place after `bytes` of UTF-8 (whole characters); `crBefore`: a CR came before them.
     void advance(std::span<const unsigned char> bytes, bool crBefore);
@@ -123,7 +162,8 @@ struct PiecePlace
     {
         return {lines + piece.lines, piece.broken ? piece.columns : columns + piece.columns,
                 broken || piece.broken,
-                piece.broken ? piece.byteColumns : byteColumns + piece.byteColumns};
+                piece.broken ? piece.byteColumns : byteColumns + piece.byteColumns,
+                utf8Lines || piece.utf8Lines};
     }
 };
 

@@ -53,6 +53,18 @@ bool RegularFile(std::FILE *stream, std::uint64_t &position, std::uint64_t &size
     return position <= size;
 }
 
+bool SeekTo(std::FILE *stream, std::uint64_t position)
+{
+#ifdef _WIN32
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(position);
+    return handle != INVALID_HANDLE_VALUE && SetFilePointerEx(handle, at, nullptr, FILE_BEGIN);
+#else
+    return lseek(fileno(stream), static_cast<off_t>(position), SEEK_SET) >= 0;
+#endif
+}
+
 long long ReadAt(std::FILE *stream, std::uint64_t offset, unsigned char *buffer, std::size_t size)
 {
     std::size_t done = 0;

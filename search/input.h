@@ -33,6 +33,11 @@ long ReadSome(std::FILE *stream, unsigned char *buffer, std::size_t size);
 bool RegularFile(std::FILE *stream, std::uint64_t &position, std::uint64_t &size,
                  bool opened = false);
 
+// Puts the stream's descriptor at `position` of its regular file, where the next read starts;
+// false where it cannot be put there. (ReadAt moves it on Windows, whose reads at an offset
+// leave the file's pointer after what they read.)
+bool SeekTo(std::FILE *stream, std::uint64_t position);
+
 // Reads up to `size` bytes at `offset` of the stream's file without moving the stream, safely
 // from several threads at once: the count read (less only at the end), or -1 with errno set.
 long long ReadAt(std::FILE *stream, std::uint64_t offset, unsigned char *buffer, std::size_t size);

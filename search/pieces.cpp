@@ -19,19 +19,33 @@ namespace korvena::search {
 namespace {
 
 constexpr std::size_t kReadBytes = 64 * 1024;
-// A split point is most often a few bytes on: the bytes are searched a little at a time.
+constexpr std::size_t kEightBitFeed = 16 * 1024;
+// A split point is most often a few bytes on: the bytes are searched a little at a time, in
+// windows of 64 KiB at most, so that a search over a long stretch without one (a long line of
+// an 8-bit text, which is cut only between lines) leaves no big buffer behind in any worker's
+// heap.
 constexpr std::size_t kSplitWindow = 4 * 1024;
-constexpr std::size_t kLongestSplitWindow = 1024 * 1024;
+constexpr std::size_t kLongestSplitWindow = 64 * 1024;
+// How far past a piece of an 8-bit text its scan reads on at least, to the next split point:
+// more than the scan on bytes holds back for the bytes after them.
+constexpr std::size_t kSettled = 256;
+// The mentions a piece of an 8-bit text keeps: pieces of the nominal length hold far fewer.
+constexpr std::size_t kMostKeptOfALongLine = 1024;
 
 // Keeps what the printer needs of the mentions until their turn to be printed.
 class Keeper
 {
 public:
-    Keeper(FoundText &found, const Keeping &keeping) : found_(found), keeping_(keeping) {}
+    // `most`: the mentions it keeps before it keeps none.
+    Keeper(FoundText &found, const Keeping &keeping, std::size_t most = kMostKept)
+        : found_(found), keeping_(keeping), most_(most)
+    {}
 
     // `reading` tells the charset of the mention.
     void operator()(const scan::Mention &mention, const scan::TextScanner &reading)
     {
+        if (mention.line > lastLine_)
+            return; // in the bytes read after the piece, which are the next piece's
         ++found_.count;
         switch (keeping_.needs) {
         case Needs::Count:
@@ -48,8 +62,8 @@ public:
         case Needs::Every:
             break;
         }
-        if (found_.mentions.size() == kMostKept)
-            found_.complete = false;
+        if (found_.mentions.size() == most_)
+            giveUp();
         if (!found_.complete)
             return;
         const std::size_t start = found_.texts.size();
@@ -78,12 +92,12 @@ public:
             found_.output += text;
             return true;
         });
-        std::string code;
+        std::string code, charset;
         for (const FoundMention &mention : found_.mentions) {
-            printer->mention(ToPrint(found_, mention, name, place, keeping_.charsets, code));
+            printer->mention(
+                ToPrint(found_, mention, name, place, keeping_.charsets, code, charset));
             if (found_.output.size() > kMostPrinted) {
-                found_.output = {};
-                found_.complete = false;
+                giveUp();
                 return;
             }
         }
@@ -92,7 +106,21 @@ public:
         found_.texts = {};
     }
 
+    // The mentions on lines after this one are not the piece's.
+    void endAt(std::uint64_t line) { lastLine_ = line; }
+
 private:
+    // Keeps no more: the text is scanned again as it is printed, and what was kept is freed
+    // at once rather than held until then.
+    void giveUp()
+    {
+        found_.complete = false;
+        found_.mentions = {};
+        found_.texts = {};
+        found_.charsets = {};
+        found_.output = {};
+    }
+
     // Whether this is the first mention of the record.
     bool firstOf(const AdditiveRecord *record)
     {
@@ -105,9 +133,44 @@ private:
 
     FoundText &found_;
     const Keeping &keeping_;
+    const std::size_t most_;
+    std::uint64_t lastLine_ = UINT64_MAX;
     std::vector<bool> seen_ = std::vector<bool>(CatalogueTable.size()); // by record
     std::unordered_set<std::string> codes_;
 };
+
+} // namespace
+
+std::vector<unsigned char> LinesAfter(PiecedFile &file, std::uint64_t at)
+{
+    std::vector<unsigned char> next;
+    for (std::size_t want = kSplitWindow;; want = std::min(2 * want, scan::Decoder::kWindow)) {
+        next.resize(want);
+        const long long read = ReadAt(file.stream, file.start + at, next.data(), want);
+        if (read <= 0)
+            return {};
+        const auto bytes =
+            std::span<const unsigned char>(next).first(static_cast<std::size_t>(read));
+        const std::size_t point = scan::FindSplitPoint8(bytes, kSettled, *file.byteCharset());
+        if (point < bytes.size()) {
+            next.resize(point);
+            return next;
+        }
+        if (bytes.size() < want) {
+            next.resize(bytes.size()); // the text's end
+            return next;
+        }
+        if (want == scan::Decoder::kWindow) {
+            // The whole lines, or as much of a long line as the decoder decides at once.
+            const auto feed = std::find(bytes.rbegin(), bytes.rend(), '\n');
+            next.resize(feed == bytes.rend() ? want
+                                             : static_cast<std::size_t>(bytes.rend() - feed));
+            return next;
+        }
+    }
+}
+
+namespace {
 
 // Scans piece `index` into `found`.
 void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, FoundText &found)
@@ -120,7 +183,10 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
         return;
     // Every mention of a piece is read in the text's charset (UTF-8, or the UTF-16 its mark
     // names, which the pieces after the first are told), or the text is scanned again whole.
-    Keeper keep(found, keeping);
+    // An 8-bit text is cut only between lines: a piece that holds a long line keeps few of its
+    // mentions, so that no worker holds many (it is scanned again as it is printed).
+    const scan::ByteCharset *const eightBit = file.byteCharset();
+    Keeper keep(found, keeping, eightBit ? kMostKeptOfALongLine : kMostKept);
     const scan::TextScanner *reading = nullptr;
     const bool utf16 = file.units != Units::Bytes;
     const bool bigEndian = file.units == Units::Utf16BE;
@@ -130,6 +196,10 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
                               told ? scan::OpenEncoding(charset) : nullptr,
                               told ? charset : std::string_view());
     reading = &scanner;
+    // The pieces of an 8-bit text after the first start at a line's start, after the lines
+    // that fixed its charset: each line reads there as it reads in the whole.
+    if (eightBit && index > 0)
+        scanner.presetByteCharset(*eightBit);
     std::vector<unsigned char> buffer(kReadBytes);
     bool crBefore = false; // a piece starts after a line feed or a comma
     // Where the text after the piece stands is asked only where another piece follows.
@@ -153,7 +223,14 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
             break; // the file was cut short while read: what was there is scanned
 
         const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
-        if (scanning) {
+        if (scanning && eightBit) {
+            // An 8-bit piece is read to its end: the pieces after it name their charset by
+            // whether a line of UTF-8 came in it. It is fed a little at a time: its lines are
+            // written as UTF-8 for the scan on bytes, up to three bytes a byte, and what waits
+            // for that scan stays small.
+            for (std::size_t from = 0; from < bytes.size(); from += kEightBitFeed)
+                scanner.feed(bytes.subspan(from, std::min(kEightBitFeed, bytes.size() - from)));
+        } else if (scanning) {
             scanner.feed(bytes);
             scanning = found.complete;
         } else if (!utf16 && stillUtf8) {
@@ -183,15 +260,41 @@ void scanPiece(PiecedFile &file, std::uint64_t index, const Keeping &keeping, Fo
         }
         at += bytes.size();
     }
+    // The mentions the scan holds at the piece's end, for the bytes after them to decide, are
+    // decided as the whole reading decides them: with the lines after read on (LinesAfter).
+    // One of them may be the text's first of UTF-8, which names the charset of those mentions
+    // "UTF-8+..." too.
+    // Whether a line of UTF-8 came in the piece itself.
+    const bool utf8Lines = eightBit && scanner.charset().starts_with("UTF-8+");
+    if (scanning && eightBit && followed && !found.error && !file.cancelled()) {
+        keep.endAt(found.place.lines);
+        scanner.feed(LinesAfter(file, end));
+    }
     if (scanning)
         scanner.finish();
+    if (eightBit) {
+        found.readAsTheText = scanner.fixedByteCharset() == eightBit;
+        found.place.utf8Lines = utf8Lines;
+        return;
+    }
     found.readAsTheText = scanner.charset() == charset && stillUtf8 && checking.empty();
 }
 
 } // namespace
 
+std::string_view CharsetAfter(const scan::PiecePlace &place, std::string_view read,
+                              std::string &room)
+{
+    if (!place.utf8Lines || read.starts_with("UTF-"))
+        return read;
+    room = "UTF-8+";
+    room += read;
+    return room;
+}
+
 Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
-                const scan::PiecePlace &place, bool charsets, std::string &code)
+                const scan::PiecePlace &place, bool charsets, std::string &code,
+                std::string &charset)
 {
     Mention out{};
     out.file = name;
@@ -206,7 +309,7 @@ Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string
     out.number = code;
     out.kind = mention.kind;
     if (charsets)
-        out.charset = found.charsets[mention.charset];
+        out.charset = CharsetAfter(place, found.charsets[mention.charset], charset);
     return out;
 }
 
@@ -313,6 +416,12 @@ PiecedFile::PiecedFile(std::FILE *stream_, std::uint64_t start_, std::uint64_t s
       places_(static_cast<std::size_t>(pieces) + 1), counted_(static_cast<std::size_t>(pieces))
 {}
 
+void PiecedFile::readAs8Bit(const scan::ByteCharset &charset, std::uint64_t headEnd)
+{
+    byteCharset_ = &charset;
+    headEnd_ = headEnd;
+}
+
 void PiecedFile::cancel()
 {
     {
@@ -362,8 +471,9 @@ std::uint64_t PiecedFile::searchFrom(std::uint64_t at, std::uint64_t until, int 
         const std::span<const unsigned char> bytes(window.data(), static_cast<std::size_t>(got));
         const std::size_t first = from < at ? static_cast<std::size_t>(at - from) : behind;
         const std::size_t point =
-            utf16 ? scan::FindSplitPoint16(bytes, first, units == Units::Utf16BE)
-                  : scan::FindSplitPoint(bytes, first);
+            utf16          ? scan::FindSplitPoint16(bytes, first, units == Units::Utf16BE)
+            : byteCharset_ ? scan::FindSplitPoint8(bytes, first, *byteCharset_)
+                           : scan::FindSplitPoint(bytes, first);
         if (point < bytes.size())
             return from + point;
         if (static_cast<std::size_t>(got) < window.size())
@@ -378,9 +488,12 @@ std::uint64_t PiecedFile::searchFrom(std::uint64_t at, std::uint64_t until, int 
 
 std::uint64_t PiecedFile::splitPoint(std::uint64_t boundary, int &error)
 {
-    const std::uint64_t at = boundary * pieceBytes;
-    if (boundary == 0 || at >= size)
-        return std::min(at, size);
+    if (boundary == 0)
+        return 0;
+    // No piece but the first starts before the lines that fixed an 8-bit charset.
+    const std::uint64_t at = std::max(boundary * pieceBytes, headEnd_);
+    if (at >= size)
+        return size;
     std::unique_lock<std::mutex> held(lock_);
     changed_.wait(held, [&] { return cancelled_ || !searching_ || points_.contains(boundary); });
     if (const auto known = points_.find(boundary); known != points_.end())
@@ -391,7 +504,8 @@ std::uint64_t PiecedFile::splitPoint(std::uint64_t boundary, int &error)
     // the first.
     searching_ = true;
     const auto next = points_.upper_bound(boundary);
-    const std::uint64_t known = next == points_.end() ? size : next->first * pieceBytes;
+    const std::uint64_t known =
+        next == points_.end() ? size : std::max(next->first * pieceBytes, headEnd_);
     // With nothing known after it, the search reads no further than farthestSearch.
     const bool bounded = next == points_.end() && known - at > farthestSearch;
     const std::uint64_t until = bounded ? at + farthestSearch : known;
@@ -448,6 +562,40 @@ FoundText ScanPiece(PiecedFile &file, std::uint64_t index, const std::string &na
     if (keeping.printer && found.complete)
         Keeper(found, keeping).printAhead(name, file.placeOf(index));
     return found;
+}
+
+const scan::ByteCharset *FixedByteCharset(std::FILE *stream, std::uint64_t start,
+                                          std::uint64_t size, std::uint64_t farthest,
+                                          std::uint64_t &headEnd, int &error)
+{
+    // The lines are read as the whole reading reads them, by a scanner of their own whose
+    // mentions are not wanted.
+    scan::TextScanner scanner([](const scan::Mention &) {});
+    std::vector<unsigned char> buffer(kReadBytes);
+    const std::uint64_t until = std::min(size, farthest);
+    for (std::uint64_t at = 0; at < until;) {
+        const long long got =
+            ReadAt(stream, start + at, buffer.data(),
+                   static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), until - at)));
+        if (got < 0) {
+            error = errno;
+            return nullptr;
+        }
+        if (got == 0)
+            return nullptr;
+        // A few KiB at a time, so that the first piece ends soon after the charset is fixed.
+        const std::span<const unsigned char> bytes(buffer.data(), static_cast<std::size_t>(got));
+        for (std::size_t from = 0; from < bytes.size(); from += kSplitWindow) {
+            const auto part = bytes.subspan(from, std::min(kSplitWindow, bytes.size() - from));
+            scanner.feed(part);
+            if (const scan::ByteCharset *fixed = scanner.fixedByteCharset()) {
+                headEnd = at + from + part.size();
+                return fixed;
+            }
+        }
+        at += bytes.size();
+    }
+    return nullptr;
 }
 
 } // namespace korvena::search

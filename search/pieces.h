@@ -109,6 +109,13 @@ public:
     const Units units;
     const std::uint64_t farthestSearch;
 
+    // The text is 8-bit, its charset fixed by its lines before `headEnd`: the pieces after the
+    // first start past that, at the start of a line (IsSplitPoint8), and are read in it. Only
+    // before the first piece is asked for.
+    void readAs8Bit(const scan::ByteCharset &charset, std::uint64_t headEnd);
+    // That charset; nullptr for a text read as UTF-8 or UTF-16.
+    const scan::ByteCharset *byteCharset() const { return byteCharset_; }
+
     // The workers give up the file's pieces.
     void cancel();
     bool cancelled() const { return cancelled_; }
@@ -132,6 +139,9 @@ public:
 private:
     std::uint64_t searchFrom(std::uint64_t at, std::uint64_t until, int &error);
 
+    const scan::ByteCharset *byteCharset_ = nullptr;
+    std::uint64_t headEnd_ = 0; // no piece but the first starts before it
+
     std::atomic<std::uint64_t> searched_ = 0;
     bool searching_ = false;
     std::map<std::uint64_t, std::uint64_t> points_; // of the boundaries known: split point
@@ -153,9 +163,35 @@ inline constexpr std::uint64_t kPrintedPieceBytes = 16 * 1024;
 inline constexpr std::size_t kMostPrinted = 256 * 1024;
 
 // A kept mention as the printers take it, of the input `name`, found in a piece at `place`;
-// `code` holds the text of a code the catalogue lacks.
+// `code` holds the text of a code the catalogue lacks, `charset` the name of the charset where
+// it is not the piece's own (an 8-bit charset after lines of UTF-8 in the pieces before).
 Mention ToPrint(const FoundText &found, const FoundMention &mention, std::string_view name,
-                const scan::PiecePlace &place, bool charsets, std::string &code);
+                const scan::PiecePlace &place, bool charsets, std::string &code,
+                std::string &charset);
+
+// The charset of a mention read in a piece at `place`, read as `read` in the piece: the name
+// of an 8-bit charset alone is joined to UTF-8's ("UTF-8+CP1251") where lines of UTF-8 beyond
+// ASCII came in the pieces before.
+std::string_view CharsetAfter(const scan::PiecePlace &place, std::string_view read,
+                              std::string &room);
+
+// The lines of an 8-bit text from `at` (a piece's end) to its first split point at least a few
+// hundred bytes on, or to the last line end within 64 KiB (the first 64 KiB of a long line),
+// or to the text's end: read after a piece, they decide the mentions the scan holds at the
+// piece's end as the whole reading decides them (one of them may be the text's first line of
+// UTF-8, which changes the name of their charset).
+std::vector<unsigned char> LinesAfter(PiecedFile &file, std::uint64_t at);
+
+// How far a text's start is read on one thread for its lines to fix an 8-bit charset.
+inline constexpr std::uint64_t kFarthestCharsetSearch = 4 * 1024 * 1024;
+
+// Of a text of `size` bytes at `start` in a regular file: the 8-bit charset its lines fix when
+// read from the start, as one scanner reads them, within `farthest` bytes, and in `headEnd`
+// how far that reading had come then; nullptr where they fix none (`error` set from a read
+// that failed).
+const scan::ByteCharset *FixedByteCharset(std::FILE *stream, std::uint64_t start,
+                                          std::uint64_t size, std::uint64_t farthest,
+                                          std::uint64_t &headEnd, int &error);
 
 // A whole stream scanned as korvena-cli scans it, `head` first; `name` as printed; `goOn` is
 // asked after every read.

@@ -4,6 +4,7 @@
 #include "ocr/recognizer.h"
 #include "scan/names.h"
 #include "scan/scanner.h"
+#include "scan/simd_blocks.h"
 #include "scan/utf8.h"
 #include "search/input.h"
 #include "search/pictures.h"
@@ -28,6 +29,16 @@ namespace korvena::search {
 namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
+
+// Whether a text's first bytes are all UTF-8, but for a character cut off at their end.
+bool Utf8Head(std::span<const unsigned char> head)
+{
+    const std::size_t valid = scan::ValidUtf8Length(head);
+    return valid == head.size() ||
+           (head.size() - valid < 4 &&
+            scan::DecodeUtf8(head.data() + valid, head.size() - valid).status ==
+                scan::Utf8Char::Status::Unfinished);
+}
 // A batch of such files for one worker: so many of them, or so many bytes.
 constexpr std::size_t kBatchTexts = 64;
 constexpr std::size_t kBatchBytes = 256 * 1024;
@@ -280,10 +291,26 @@ private:
             auto file = std::make_shared<PiecedFile>(
                 stream, start, size - start, keeping_.printer ? kPrintedPieceBytes : kPieceBytes,
                 units);
-            const bool pieces =
+            bool pieces =
                 file->size >= 1024 * 1024 && !settings_.encoding && !settings_.firstOfEachInput &&
                 (marked ||
                  !MayBeUtf16(std::span(head).first(std::min<std::size_t>(head.size(), 4096))));
+            // A text that starts in lines that are not UTF-8 is cut into pieces once 64 KiB
+            // of them have fixed its 8-bit charset, read here; otherwise it is read whole.
+            if (pieces && !marked && !Utf8Head(head)) {
+                std::uint64_t headEnd = 0;
+                int headError = 0;
+                const scan::ByteCharset *charset = FixedByteCharset(
+                    stream, start, file->size, kFarthestCharsetSearch, headEnd, headError);
+                if (charset) {
+                    file->readAs8Bit(*charset, headEnd);
+                } else {
+                    // Read whole, the text goes on after its head, where the reads above may
+                    // have moved the stream from.
+                    SeekTo(stream, start + head.size());
+                }
+                pieces = charset != nullptr;
+            }
             if (pieces) {
                 const std::uint64_t count = file->pieces;
                 for (std::uint64_t piece = 0; piece < count; ++piece) {
@@ -495,12 +522,20 @@ private:
         if (!found.complete) {
             // Too many mentions to keep: scanned again here, printed as they are found.
             const std::uint64_t end = text.pieces > 0 ? found.end : text.file->size;
+            // A piece of an 8-bit text is read on into the next piece's first line, as it was
+            // scanned (LinesAfter), its mentions there left out.
+            const bool eightBit = text.pieces > 0 && text.file->byteCharset();
+            const std::vector<unsigned char> after = eightBit && end < text.file->size
+                                                         ? LinesAfter(*text.file, end)
+                                                         : std::vector<unsigned char>();
             scanText(
                 text.name,
                 [&](scan::TextScanner &scanner) {
-                    return readAgain(*text.file, found.start, end, scanner);
+                    return readAgain(*text.file, found.start, end, scanner, after);
                 },
-                nullptr, &piecesPlace_);
+                nullptr, &piecesPlace_,
+                eightBit && text.piece > 0 ? text.file->byteCharset() : nullptr,
+                after.empty() ? UINT64_MAX : found.place.lines);
             piecesPlace_ = piecesPlace_.then(found.place);
             return;
         }
@@ -508,11 +543,12 @@ private:
             stop_ = true;
         if (keeping_.needs == Needs::Count)
             sink_.counted(found.count);
-        std::string code;
+        std::string code, charset;
         for (const FoundMention &mention : found.mentions) {
             if (skipInput_ || stop_)
                 break;
-            deliver(ToPrint(found, mention, text.name, piecesPlace_, settings_.charsets, code));
+            deliver(ToPrint(found, mention, text.name, piecesPlace_, settings_.charsets, code,
+                            charset));
         }
         piecesPlace_ = piecesPlace_.then(found.place);
         if (found.error) {
@@ -523,9 +559,9 @@ private:
         }
     }
 
-    // Reads the bytes [from, to) of a text again, into one scanner.
+    // Reads the bytes [from, to) of a text again, into one scanner, and then `after`.
     bool readAgain(const PiecedFile &file, std::uint64_t from, std::uint64_t to,
-                   scan::TextScanner &scanner)
+                   scan::TextScanner &scanner, std::span<const unsigned char> after = {})
     {
         std::vector<unsigned char> buffer(kReadSize);
         for (std::uint64_t at = from; at < to;) {
@@ -545,6 +581,7 @@ private:
             if (!readOn())
                 return true;
         }
+        scanner.feed(after);
         scanner.finish();
         return true;
     }
@@ -577,14 +614,17 @@ private:
 
     // A text: lines and columns, in the charset the bytes choose or --encoding names, read
     // into the scanner by `read` (false on a read error, with errno set). With `printedTo`, the
-    // mentions before that place are printed already; with `at`, the bytes read start there.
+    // mentions before that place are printed already; with `at`, the bytes read start there;
+    // with `eightBit`, at a line's start in an 8-bit text of that charset, fixed before; the
+    // mentions after line `lastLine` of the bytes read are left out.
     void scanText(const std::string &name, const std::function<bool(scan::TextScanner &)> &read,
-                  const scan::PiecePlace *printedTo = nullptr, const scan::PiecePlace *at = nullptr)
+                  const scan::PiecePlace *printedTo = nullptr, const scan::PiecePlace *at = nullptr,
+                  const scan::ByteCharset *eightBit = nullptr, std::uint64_t lastLine = UINT64_MAX)
     {
-        std::string charset;
+        std::string charset, joined;
         scan::TextScanner *reading = nullptr;
         const auto onMention = [&](const scan::Mention &mention) {
-            if (skipInput_ || stop_)
+            if (skipInput_ || stop_ || mention.line > lastLine)
                 return;
             // A mention starts in one piece: before the place, it is before its first character.
             if (printedTo &&
@@ -595,8 +635,11 @@ private:
             const std::string text =
                 keeping_.needs == Needs::Every ? scan::ToUtf8(mention.text) : std::string();
             const std::string code = mention.code.text();
-            if (settings_.charsets)
+            if (settings_.charsets) {
                 charset = reading->charset();
+                if (at)
+                    charset = std::string(CharsetAfter(*at, charset, joined));
+            }
             Mention out{};
             out.file = name;
             out.line = mention.line;
@@ -620,6 +663,8 @@ private:
         scan::TextScanner scanner(onMention, encoding ? scan::OpenEncoding(*encoding) : nullptr,
                                   encoding ? *encoding : std::string());
         reading = &scanner;
+        if (eightBit)
+            scanner.presetByteCharset(*eightBit);
         if (!read(scanner))
             unreadable(name, errno);
     }

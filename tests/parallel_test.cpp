@@ -41,9 +41,10 @@ struct File
 std::vector<std::string> mentionsOf(const FoundText &found, const scan::PiecePlace &place)
 {
     std::vector<std::string> mentions;
-    std::string code;
+    std::string code, charset;
     for (const search::FoundMention &mention : found.mentions) {
-        const search::Mention out = search::ToPrint(found, mention, "", place, false, code);
+        const search::Mention out =
+            search::ToPrint(found, mention, "", place, false, code, charset);
         mentions.push_back(std::string(out.code) + "@" + std::to_string(*out.line) + ":" +
                            std::to_string(*out.column) +
                            (out.kind == scan::MentionKind::Name ? " by name" : ""));
@@ -342,3 +343,264 @@ TEST(Pieces, ASmallFileIsReadToItsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// The charset of that name among the 8-bit ones.
+const scan::ByteCharset &byteCharset(std::string_view name)
+{
+    for (const scan::ByteCharset &charset : scan::ByteCharsets())
+        if (charset.name == name)
+            return charset;
+    ADD_FAILURE() << name;
+    return scan::ByteCharsets()[0];
+}
+
+// UTF-8 written in an 8-bit charset (every character of the text is one of it).
+std::string encoded(std::string_view utf8, const scan::ByteCharset &charset)
+{
+    std::u32string points;
+    EXPECT_TRUE(scan::FromUtf8(utf8, points));
+    std::string bytes;
+    for (const char32_t c : points) {
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const auto at = std::find(charset.upper.begin(), charset.upper.end(), c);
+        EXPECT_NE(at, charset.upper.end()) << static_cast<unsigned>(c);
+        bytes += static_cast<char>(0x80 + (at - charset.upper.begin()));
+    }
+    return bytes;
+}
+
+// The mentions of every piece with the charset each was read in, on `threads` threads; a
+// piece that kept too many to keep is scanned again, as it is printed, from its start.
+std::vector<std::string> scanInPiecesWithCharsets(PiecedFile &file, std::string_view text,
+                                                  unsigned threads)
+{
+    search::Keeping keeping;
+    keeping.charsets = true;
+    search::WorkerPool pool(threads);
+    std::vector<std::future<FoundText>> pieces;
+    for (std::uint64_t piece = 0; piece < file.pieces; ++piece)
+        pieces.push_back(
+            pool.add([&file, piece, &keeping] { return ScanPiece(file, piece, "", keeping); }));
+    std::vector<std::string> mentions;
+    std::string code, charset;
+    for (std::uint64_t piece = 0; piece < file.pieces; ++piece) {
+        const FoundText found = pieces[piece].get();
+        EXPECT_EQ(found.error, 0);
+        EXPECT_TRUE(found.readAsTheText) << "piece " << piece;
+        const scan::PiecePlace place = file.placeOf(piece);
+        if (!found.complete) {
+            const scan::TextScanner *reading = nullptr;
+            // On into the next piece's first line, as the piece was scanned.
+            const bool followed = found.end < text.size();
+            scan::TextScanner scanner([&](const scan::Mention &m) {
+                if (followed && m.line > found.place.lines)
+                    return;
+                const std::string read = reading->charset();
+                mentions.push_back(
+                    (m.record ? std::string(m.record->code) : m.code.text()) + "@" +
+                    std::to_string(place.lines + m.line) + ":" +
+                    std::to_string(m.column + (m.line == 1 ? place.columns : 0)) + ":" +
+                    std::to_string(m.byteColumn + (m.line == 1 ? place.byteColumns : 0)) + " " +
+                    std::string(search::CharsetAfter(place, read, charset)));
+            });
+            reading = &scanner;
+            if (piece > 0)
+                scanner.presetByteCharset(*file.byteCharset());
+            const std::string_view bytes = text.substr(found.start, found.end - found.start);
+            scanner.feed({reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()});
+            if (followed) {
+                const std::vector<unsigned char> after = search::LinesAfter(file, found.end);
+                scanner.feed(after);
+            }
+            scanner.finish();
+            continue;
+        }
+        for (const search::FoundMention &mention : found.mentions) {
+            const search::Mention out =
+                search::ToPrint(found, mention, "", place, true, code, charset);
+            mentions.push_back(std::string(out.code) + "@" + std::to_string(*out.line) + ":" +
+                               std::to_string(*out.column) + ":" + std::to_string(*out.byteColumn) +
+                               " " + std::string(out.charset));
+        }
+    }
+    return mentions;
+}
+
+std::vector<std::string> scanWholeWithCharsets(std::string_view text)
+{
+    std::vector<std::string> mentions;
+    const scan::TextScanner *reading = nullptr;
+    scan::TextScanner scanner([&](const scan::Mention &m) {
+        mentions.push_back((m.record ? std::string(m.record->code) : m.code.text()) + "@" +
+                           std::to_string(m.line) + ":" + std::to_string(m.column) + ":" +
+                           std::to_string(m.byteColumn) + " " + reading->charset());
+    });
+    reading = &scanner;
+    scanner.feed({reinterpret_cast<const unsigned char *>(text.data()), text.size()});
+    scanner.finish();
+    return mentions;
+}
+
+} // namespace
+
+TEST(Pieces, AnEightBitTextIsCutOnlyAtALetterOfEitherReading)
+{
+    // After a stop and a line feed only (never at ", "), and only at a letter that may start a
+    // piece however its line is read: in the charset, and as UTF-8 where its bytes may be.
+    const struct
+    {
+        std::string_view charset;
+        std::string text; // the point is after the line feed
+        bool point;
+    } rows[] = {
+        {"CP1251", "x.\n\xC1x", true},         // Б
+        {"CP1251", "x.\n\xC0x", true},         // А
+        {"CP1251", "x.\n\xFFx", true},         // я
+        {"CP1251", "x.\n\xC5x", false},        // Е
+        {"CP1251", "x.\n\xE5x", false},        // е
+        {"CP1251", "x.\n\xD1\xEE", true},      // "Со": no UTF-8 here
+        {"CP1251", "x.\n\xD1\x80", true},      // "СЂ", UTF-8's "р"
+        {"CP1251", "x.\n\xD0\x95", false},     // "Р•", UTF-8's "Е"
+        {"CP1251", "x.\n\xC3\xA9", false},     // "Г©", UTF-8's "é"
+        {"CP1251", "x.\n\xE0\xA0\x80", false}, // a character of three bytes
+        {"CP1251", "x.\n\xB8x", false},        // ё: no letter a piece starts with
+        {"KOI8-R", "x.\n\xE5x", false},        // Е
+        {"KOI8-R", "x.\n\xC5x", false},        // е
+        {"KOI8-R", "x.\n\xC1x", true},         // а
+        {"KOI8-R", "x.\n\xF3\xCF", true},      // "Со"
+        {"KOI8-R", "x.\n\x80x", false},        // box drawing
+        {"CP866", "x.\n\x85x", false},         // Е
+        {"CP866", "x.\n\xA5x", false},         // е
+        {"CP866", "x.\n\x80x", true},          // А
+        {"CP866", "x.\n\xE0\xE1", true},       // "рс": no UTF-8 here
+        {"CP1251", "x,\r\n\xC1x", true},       // CR LF
+        {"CP1251", "x;\nWater", true},         {"CP1251", "x!\nIns", false}, // I starts a mention
+        {"CP1251", "x?\nsalt", false},                                       // s goes on a name
+        {"CP1251", "xx\n\xC1x", false},                                      // no stop
+        {"CP1251", "x,  \xC1x", false}, // ", " is no point here
+        {"CP1251", "x.\n\xC1", false},  // the letter's end is not known
+    };
+    for (const auto &row : rows) {
+        const scan::ByteCharset &charset = byteCharset(row.charset);
+        const std::span bytes(reinterpret_cast<const unsigned char *>(row.text.data()),
+                              row.text.size());
+        const std::size_t at =
+            row.text.find('\n') == std::string::npos ? 3 : row.text.find('\n') + 1;
+        EXPECT_EQ(scan::IsSplitPoint8(bytes, at, charset), row.point)
+            << row.charset << " " << row.text;
+        EXPECT_EQ(scan::FindSplitPoint8(bytes, 0, charset), row.point ? at : bytes.size())
+            << row.charset << " " << row.text;
+    }
+}
+
+TEST(Pieces, AnEightBitTextInPiecesGivesTheMentionsOfTheWhole)
+{
+    // Lines UTF-8 by chance ("(Е 150)" with a no-break space), lines of UTF-8 among the 8-bit
+    // ones (the charset named "UTF-8+..." from the first on), names over a line break, a line
+    // longer than 64 KiB, and at the start lines that choose the charset anew, as lines of
+    // capitals do, until 64 KiB of 8-bit lines fix it.
+    const std::string block =
+        "Состав: сорбат калия, вода, E330.\nсорбат\nкалия; бензоат натрия E211.\n"
+        "Аскорбиновая кислота, яблоко, хлеб (Е\u00a0150), хлеб.\n(е\u00a0202), соль Е\n211!\r\n"
+        "Бензоат натрия, сахар, е 102?\nюг; чай, Е-110, Ж.\nхлеб, сорбат калия, E202.\n";
+    const std::string utf8 = "рис, сорбат калия E202, лимонная кислота.\n";
+    for (const std::string_view name : {"CP1251", "KOI8-R", "CP866"}) {
+        const scan::ByteCharset &charset = byteCharset(name);
+        std::string text = repeated("\xC5 102.\n", 4000) + repeated("Water, E330.\n", 16000);
+        const std::string eight = encoded(block, charset);
+        for (std::size_t n = 1; n <= 1500; ++n) {
+            text += std::string(n % 5, ' ') + eight; // the cuts at every place of a block
+            if (n % 300 == 0)
+                text += utf8;
+            if (n == 700)
+                text += repeated(encoded("Сахар E", charset), 80 * 1024) + "\n";
+        }
+        const File file(text);
+        ASSERT_NE(file.stream, nullptr);
+        std::uint64_t headEnd = 0;
+        int error = 0;
+        const scan::ByteCharset *fixed = search::FixedByteCharset(
+            file.stream, 0, text.size(), search::kFarthestCharsetSearch, headEnd, error);
+        ASSERT_EQ(fixed, &charset) << name;
+        EXPECT_GE(headEnd, 64u * 1024) << name;
+        EXPECT_EQ(error, 0);
+        const std::vector<std::string> whole = scanWholeWithCharsets(text);
+        ASSERT_GT(whole.size(), 1500u * 13) << name;
+        for (const unsigned threads : {1u, 4u}) {
+            PiecedFile pieced(file.stream, 0, text.size(), kPiece);
+            pieced.readAs8Bit(*fixed, headEnd);
+            const std::vector<std::string> pieces = scanInPiecesWithCharsets(pieced, text, threads);
+            const auto differ =
+                std::mismatch(pieces.begin(), pieces.end(), whole.begin(), whole.end());
+            EXPECT_TRUE(differ.first == pieces.end() && differ.second == whole.end())
+                << name << ", " << threads
+                << " threads: " << (differ.first == pieces.end() ? "none" : *differ.first)
+                << " against " << (differ.second == whole.end() ? "none" : *differ.second) << " of "
+                << whole.size();
+            // Cut after the head, every piece from a line's start.
+            int searchError = 0;
+            std::size_t cuts = 0;
+            for (std::uint64_t piece = 1; piece < pieced.pieces; ++piece) {
+                const std::uint64_t point = pieced.splitPoint(piece, searchError);
+                EXPECT_GE(point, headEnd);
+                if (point < text.size()) {
+                    EXPECT_EQ(text[point - 1], '\n');
+                    ++cuts;
+                }
+            }
+            EXPECT_GT(cuts, 10u) << name;
+        }
+    }
+}
+
+TEST(Pieces, AMentionAtAPiecesEndIsNamedAsAfterTheNextLine)
+{
+    // A name at the end of a piece is decided with the bytes after it: in the whole, the next
+    // line's, the text's first of UTF-8, after which its charset is named "UTF-8+CP1251".
+    const scan::ByteCharset &charset = byteCharset("CP1251");
+    for (const std::string_view last : {" сорбат калия.\n", " хлеб, E330.\n", " Е 202.\n"}) {
+        std::string text = repeated(encoded("Состав: вода, сахар.\n", charset), 70 * 1024);
+        text += repeated(encoded(" вода.\n", charset), 40 * 1024); // no point here
+        text += encoded(last, charset);
+        text += "рис, лимонная кислота E330.\n"; // the first point after two boundaries
+        text += repeated(encoded("Бензоат натрия, E211.\n", charset), 300 * 1024);
+        const File file(text);
+        ASSERT_NE(file.stream, nullptr);
+        std::uint64_t headEnd = 0;
+        int error = 0;
+        const scan::ByteCharset *fixed = search::FixedByteCharset(
+            file.stream, 0, text.size(), search::kFarthestCharsetSearch, headEnd, error);
+        ASSERT_EQ(fixed, &charset);
+        const std::vector<std::string> whole = scanWholeWithCharsets(text);
+        PiecedFile pieced(file.stream, 0, text.size(), kPiece);
+        pieced.readAs8Bit(*fixed, headEnd);
+        EXPECT_EQ(scanInPiecesWithCharsets(pieced, text, 4), whole) << last;
+        EXPECT_EQ(pieced.splitPoint(6, error), text.find("рис")) << last;
+    }
+}
+
+TEST(Pieces, AnEightBitCharsetIsFixedOnlyBy64KiBOfItsLines)
+{
+    // UTF-8 with a few 8-bit lines, or 8-bit lines too few within the bytes read: none.
+    const std::string few = repeated("вода, E330.\n", 300000) + "\xC1\xE5\xEB\xEE\xEA.\n";
+    const std::string late =
+        repeated("water, E330.\n", 400000) + repeated("\xC1\xE5\xEB.\n", 50000);
+    const std::string cp1251 = repeated("\xD1\xEE\xF1\xF2\xE0\xE2: \xE2\xEE\xE4\xE0.\n", 200000);
+    for (const auto &[text, fixed] : {std::pair{&few, false}, {&late, false}, {&cp1251, true}}) {
+        const File file(*text);
+        ASSERT_NE(file.stream, nullptr);
+        std::uint64_t headEnd = 0;
+        int error = 0;
+        const scan::ByteCharset *charset = search::FixedByteCharset(
+            file.stream, 0, text->size(), search::kFarthestCharsetSearch, headEnd, error);
+        EXPECT_EQ(charset != nullptr, fixed) << text->size();
+        if (charset) {
+            EXPECT_EQ(charset->name, "CP1251");
+        }
+    }
+}

@@ -499,6 +499,44 @@ jobs)
     done
     for format in text codes json jsonl; do same --format "$format" -r tree; done
     same --format jsonl mark.txt cp1251.txt utf16le.txt dense-late.txt
+    # An 8-bit text in pieces, once its first 64 KiB of 8-bit lines have fixed the charset: the
+    # pieces start after a stop and a line feed, at a letter of either reading ("С" of
+    # Windows-1251 is the first byte of UTF-8's "р"), never within a name or a mention; lines
+    # that are UTF-8 only by chance ("(Е 150)" with a no-break space reads as "(Š150)" in
+    # Windows-1251, "(е 202)" as "(Ś202)" in KOI8-R) are 8-bit lines, lines of UTF-8 among
+    # them UTF-8, named "UTF-8+CP1251" from the first on, in the pieces after it too.
+    eight=$'Состав: сорбат калия, вода, E330.\nсорбат\nкалия; бензоат натрия E211.\n'
+    eight+=$'Аскорбиновая кислота, яблоко, хлеб (Е\xc2\xa0150), хлеб.\n(е\xc2\xa0202), соль Е\n211!\r\n'
+    eight+=$'Бензоат натрия, сахар, е 102?\nюг; чай, Е-110, Ж.\nхлеб, сорбат калия, E202.\n'
+    utf8=$'рис, сорбат калия E202, лимонная кислота.\n'
+    for charset in CP1251 KOI8-R; do
+        block=$(printf '%s.' "$eight" | iconv -f UTF-8 -t "$charset")
+        block=${block%.}
+        {
+            # 20 KiB of lines that read alike in both, "е 102" in KOI8-R, "Е 102" in
+            # Windows-1251 (the commoner, chosen), and lines of ASCII, named in it: the next
+            # lines choose the charset anew, until 64 KiB of them fix it.
+            printf '\xc5 102.\n%.0s' {1..3000}
+            printf 'Water, E330.\n%.0s' {1..300}
+            for n in $(seq 1 6000); do
+                printf '%s' "$block"
+                [ $((n % 700)) = 0 ] && printf '%s' "$utf8" # UTF-8, after the first pieces
+                [ "$n" = 3500 ] && printf 'Сахар E%.0s' {1..20000} | iconv -t "$charset"
+            done
+        } >"$charset.txt"
+        [ "$(stat -c %s "$charset.txt")" -gt 1048576 ] || fail "$charset.txt is under 1 MiB"
+        for format in grep jsonl codes text; do
+            "$cli" scan -j 1 --format "$format" "$charset.txt" >one 2>one.err
+            "$cli" scan -j 8 --format "$format" "$charset.txt" >eight 2>eight.err
+            cmp -s one eight || fail "$charset, $format: -j 8 prints otherwise"
+            cmp -s one.err eight.err || fail "$charset, $format: -j 8 complains otherwise"
+        done
+        "$cli" scan -j 8 -c "$charset.txt" >eight
+        [ "$(cat eight)" = $((3300 + 6000 * 13 + 8 * 2)) ] || fail "$charset: $(cat eight) mentions"
+        "$cli" scan -j 8 --format jsonl "$charset.txt" >eight
+        grep -c "\"charset\":\"UTF-8+$charset\"" eight >count
+        [ "$(cat count)" -gt 20000 ] || fail "$charset: $(cat count) mentions after UTF-8"
+    done
     same --format codes lf.txt
     same -c -r tree
     same -c no-cut.txt lf.txt

@@ -109,6 +109,36 @@ std::vector<Hit> scanPieces(std::span<const unsigned char> bytes, std::uint8_t c
     return hits;
 }
 
+// The mentions of an 8-bit text, or of a piece of one from a line's start with its charset
+// preset, fed `piece` bytes at a time; the charset its lines fixed and its name at the end of
+// them. The bytes `after` (the next piece's first line) are read after them, and their
+// mentions, on lines after the piece's `lines`, left out.
+std::vector<Hit> scanEightBit(std::span<const unsigned char> bytes, const ByteCharset *preset,
+                              std::size_t piece, const ByteCharset *&fixed,
+                              std::string *charset = nullptr,
+                              std::span<const unsigned char> after = {},
+                              std::uint64_t lines = UINT64_MAX)
+{
+    std::vector<Hit> hits;
+    const TextScanner *reading = nullptr;
+    TextScanner scanner([&](const Mention &m) {
+        if (m.line <= lines)
+            hits.push_back({m.record, m.line, m.column, m.byteColumn, std::u32string(m.text),
+                            m.code.text(), reading->charset(), m.kind});
+    });
+    reading = &scanner;
+    if (preset)
+        scanner.presetByteCharset(*preset);
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        scanner.feed(bytes.subspan(at, std::min(piece, bytes.size() - at)));
+    fixed = scanner.fixedByteCharset();
+    if (charset)
+        *charset = scanner.charset();
+    scanner.feed(after);
+    scanner.finish();
+    return hits;
+}
+
 // The mentions of code points handed straight to the scanner, no decoder before it.
 std::vector<Hit> scanCodePoints(std::u32string_view text)
 {
@@ -519,6 +549,69 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             start = end;
         }
         require(!utf8 || pieces == whole);
+    }
+
+    // The same bytes after 64 KiB of lines of an 8-bit charset that fix it (which one the
+    // choice tells), cut where an 8-bit text is cut past those lines: each piece after the
+    // first read with the charset preset, its lines and columns after those of the pieces
+    // before, and its charset named as of both after lines of UTF-8 before it, gives the
+    // mentions of the whole.
+    if (!encodingFor(choice)) {
+        const ByteCharset &chosen = ByteCharsets()[(choice / 10) % kByteCharsetCount];
+        std::vector<unsigned char> eightBit;
+        std::u32string line;
+        require(FromUtf8("Состав: вода, сахар, соль.\n", line));
+        for (const char32_t c : line) {
+            const auto at = std::find(chosen.upper.begin(), chosen.upper.end(), c);
+            eightBit.push_back(
+                c < 0x80 ? static_cast<unsigned char>(c)
+                         : static_cast<unsigned char>(0x80 + (at - chosen.upper.begin())));
+        }
+        std::vector<unsigned char> headed;
+        while (headed.size() <= Decoder::kWindow)
+            headed.insert(headed.end(), eightBit.begin(), eightBit.end());
+        const std::size_t head = headed.size();
+        headed.insert(headed.end(), bytes.begin(), bytes.end());
+        const ByteCharset *fixed = nullptr;
+        const std::vector<Hit> eightWhole = scanEightBit(headed, nullptr, headed.size() + 1, fixed);
+        require(fixed != nullptr);
+        std::vector<Hit> pieces;
+        PiecePlace place;
+        for (std::size_t start = 0; start < headed.size();) {
+            const std::size_t end = FindSplitPoint8(headed, std::max(start + 1, head), *fixed);
+            const auto part = std::span<const unsigned char>(headed).subspan(start, end - start);
+            const ByteCharset *read = nullptr;
+            std::string name;
+            // The lines after, to the first split point 256 bytes on or more, or as many whole
+            // lines as 64 KiB hold (a long line's first 64 KiB), or the text's end.
+            const auto rest = std::span<const unsigned char>(headed).subspan(end);
+            const auto window = rest.first(std::min(rest.size(), Decoder::kWindow));
+            std::size_t ahead = FindSplitPoint8(window, 256, *fixed);
+            if (ahead == window.size() && window.size() == Decoder::kWindow) {
+                const auto feed = std::find(window.rbegin(), window.rend(), '\n');
+                ahead = feed == window.rend() ? window.size()
+                                              : static_cast<std::size_t>(window.rend() - feed);
+            }
+            const auto next = window.first(ahead);
+            PiecePlace after;
+            after.advance(part, start > 0 && headed[start - 1] == '\r');
+            for (Hit hit : scanEightBit(part, start > 0 ? fixed : nullptr, piece, read, &name, next,
+                                        end < headed.size() ? after.lines : UINT64_MAX)) {
+                if (hit.line == 1) {
+                    hit.column += place.columns;
+                    hit.byteColumn += place.byteColumns;
+                }
+                hit.line += place.lines;
+                if (place.utf8Lines && !hit.charset.starts_with("UTF-"))
+                    hit.charset = "UTF-8+" + hit.charset;
+                pieces.push_back(hit);
+            }
+            require(read == fixed);
+            after.utf8Lines = name.starts_with("UTF-8+");
+            place = place.then(after);
+            start = end;
+        }
+        require(pieces == eightWhole);
     }
     return 0;
 }
