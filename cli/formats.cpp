@@ -3,6 +3,7 @@
 
 #include "cli/messages.h"
 #include "lookup/facts.h"
+#include "scan/utf8.h"
 
 #include <array>
 #include <cstring>
@@ -176,32 +177,86 @@ void addRecord(Json &object, const AdditiveRecord *record, const std::string *nu
         object["facts"] = factsJson(record);
 }
 
-// A string as JSON, quoted and escaped.
-std::string quoted(std::string_view text)
+// A string as JSON, quoted and escaped, as the JSON library writes it, after `out`: valid UTF-8
+// by hand (a JSON value a string would cost more than the scan of its mention), anything else by
+// the library, which puts U+FFFD for what is no UTF-8.
+void appendQuoted(std::string &out, std::string_view text)
 {
-    return dump(Json(text), -1);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    if (scan::ValidUtf8Prefix({bytes, text.size()}) != text.size()) {
+        out += dump(Json(text), -1);
+        return;
+    }
+    out += '"';
+    std::size_t run = 0; // the start of the bytes that need no escape
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(text.substr(run, k - run));
+        run = k + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            constexpr char digits[] = "0123456789abcdef";
+            const char escape[] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 0xF]};
+            out.append(escape, sizeof escape);
+        }
+        }
+    }
+    out.append(text.substr(run));
+    out += '"';
 }
 
 // A mention's own fields, written by hand (a JSON object a mention would cost more than the
 // scan): the file, where it stands (line and column in a text, box and confidence in a
 // picture), the text and the charset. `indent` is the margin of the fields in the indented
 // array, or empty for JSON Lines.
-std::string mentionFields(const Mention &mention, std::string_view indent)
+std::string mentionFields(const Mention &mention, std::string_view indent,
+                          std::string_view beforeCharset = {})
 {
     const bool pretty = !indent.empty();
     const std::string separator = pretty ? ",\n" + std::string(indent) : ",";
     const std::string_view colon = pretty ? ": " : ":";
     std::string text;
-    const auto field = [&](std::string_view key, std::string_view value) {
+    text.reserve(160 + beforeCharset.size());
+    const auto start = [&](std::string_view name) {
         if (!text.empty())
             text += separator;
         text += '"';
-        text += key;
+        text += name;
         text += '"';
         text += colon;
+    };
+    const auto field = [&](std::string_view name, std::string_view value) {
+        start(name);
         text += value;
     };
-    field("file", quoted(mention.file));
+    const auto quotedField = [&](std::string_view name, std::string_view value) {
+        start(name);
+        appendQuoted(text, value);
+    };
+    quotedField("file", mention.file);
     if (mention.line)
         field("line", std::to_string(*mention.line));
     if (mention.column)
@@ -229,12 +284,13 @@ std::string mentionFields(const Mention &mention, std::string_view indent)
     }
     if (mention.confidence)
         field("confidence", dump(Json(*mention.confidence), -1));
-    field("text", quoted(mention.text));
+    quotedField("text", mention.text);
     if (!mention.number.empty())
-        field("number", quoted(mention.number));
+        quotedField("number", mention.number);
     field("by", mention.kind == MentionKind::Name ? "\"name\"" : "\"number\"");
+    text += beforeCharset;
     if (!mention.charset.empty())
-        field("charset", quoted(mention.charset));
+        quotedField("charset", mention.charset);
     return text;
 }
 
@@ -495,7 +551,6 @@ public:
     Next mention(const Mention &mention) override
     {
         found_ = true;
-        std::string line = "{" + mentionFields(mention, {});
         // The record's fields are the same at every mention of it: written once, kept.
         auto [at, added] = records_.try_emplace(mention.record);
         if (added) {
@@ -503,13 +558,10 @@ public:
             addRecord(object, mention.record);
             at->second = dump(object, -1);
             at->second.front() = ',';
+            at->second.pop_back(); // its closing brace
         }
-        const std::string_view record = at->second;
         // The record's fields go between the text and the charset.
-        const auto charset =
-            mention.charset.empty() ? std::string::npos : line.rfind(",\"charset\"");
-        line.insert(charset == std::string::npos ? line.size() : charset,
-                    record.substr(0, record.size() - 1));
+        std::string line = "{" + mentionFields(mention, {}, at->second);
         line += "}\n";
         return written(line);
     }

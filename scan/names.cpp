@@ -663,13 +663,15 @@ namespace {
 constexpr int kMostForks = 4;
 
 // The longest name that ends as a whole word, walking the trie from `node` with the text at
-// bytes[p]; `before` is the last character matched, folded (kGap for the name's own blank).
+// bytes[p]; `before` is the last character matched, folded (kGap for the name's own blank), and
+// `afterLetter` whether it stands right before p (not a run of blanks dropped between).
 NameFound walk(const NameIndex &names, const Node *node, const unsigned char *bytes, std::size_t p,
-               std::size_t stop, bool more, char32_t before, int forks)
+               std::size_t stop, bool more, char32_t before, bool afterLetter, int forks)
 {
     NameFound best;
     for (;;) {
-        if (node->record != kNoRecord) {
+        // A name ends at its last letter, never past blanks after it.
+        if (node->record != kNoRecord && afterLetter) {
             // A name ends here when no letter or digit follows.
             if (p >= stop) {
                 if (more)
@@ -695,6 +697,7 @@ NameFound walk(const NameIndex &names, const Node *node, const unsigned char *by
             if (!node)
                 break;
             before = folded;
+            afterLetter = true;
             p += next.length;
             continue;
         }
@@ -729,8 +732,10 @@ NameFound walk(const NameIndex &names, const Node *node, const unsigned char *by
         const bool drop = cut || before == kGap || !IsLetterOrDigit(before) ||
                           !IsLetterOrDigit(names.fold(decodeAt(bytes, q).c));
         if (through && drop && forks < kMostForks) {
-            const NameFound dropped = walk(names, node, bytes, q, stop, more, before, forks + 1);
-            const NameFound kept = walk(names, through, bytes, q, stop, more, kGap, forks + 1);
+            const NameFound dropped =
+                walk(names, node, bytes, q, stop, more, before, false, forks + 1);
+            const NameFound kept =
+                walk(names, through, bytes, q, stop, more, kGap, false, forks + 1);
             if (dropped.verdict == NameFound::Verdict::NeedMore ||
                 kept.verdict == NameFound::Verdict::NeedMore)
                 return {NameFound::Verdict::NeedMore};
@@ -747,6 +752,7 @@ NameFound walk(const NameIndex &names, const Node *node, const unsigned char *by
         } else if (!drop) {
             break;
         }
+        afterLetter = false;
         p = q;
     }
     return best;
@@ -762,7 +768,7 @@ NameFound FindNameAt(const unsigned char *bytes, std::size_t at, std::size_t sto
     const Node *node = folded ? names.rootChild(folded) : nullptr;
     if (!node)
         return {};
-    return walk(names, node, bytes, at + first.length, stop, more, folded, 0);
+    return walk(names, node, bytes, at + first.length, stop, more, folded, true, 0);
 }
 
 bool NameBesideNumber(const unsigned char *bytes, std::size_t from, std::size_t to)

@@ -151,6 +151,26 @@ TEST(Json, EscapesFileNamesAndKeepsBadBytesReadable)
     EXPECT_EQ(printed(json, {}), "[]\n");
 }
 
+// Strings are escaped as the JSON library escapes them: every ASCII control character, quotes
+// and backslashes, characters of two to four bytes as they are, and bytes that are no UTF-8 as
+// U+FFFD.
+TEST(Json, EscapesAsTheLibraryDoes)
+{
+    std::string ascii;
+    for (char c = 1; c < 0x7F; ++c)
+        ascii += c;
+    PrintSettings lines;
+    lines.format = Format::Jsonl;
+    for (const std::string &file : {ascii, std::string("\x7F \"\\ Е330 € 😀"),
+                                    std::string("a\xFF\xC3"
+                                                "b\xE2\x82")}) {
+        const std::string line = printed(lines, {at(file, 1, 1, "E330", "330")});
+        const std::string expected =
+            nlohmann::json(file).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        EXPECT_EQ(line.substr(0, 8 + expected.size()), "{\"file\":" + expected) << line;
+    }
+}
+
 // The packed mentions come back as they went in: numbers past one byte of the packing, a
 // picture's box and confidence instead of a line and column, the charset, a code the catalogue
 // lacks, and records in the order of their first mention. JSON Lines writes the same fields.

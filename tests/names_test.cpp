@@ -162,6 +162,16 @@ TEST(NamesInText, ComeInTextOrderWithTheirPlaces)
         EXPECT_EQ(scanText(text, piece), expected) << piece;
 }
 
+// A name ends at its last letter, whatever blanks and signs come after it.
+TEST(NamesInText, EndAtTheirLastLetter)
+{
+    const std::vector<Found> found = scanText("лимонная кислота (E202), pectin . «citric acid »");
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].text, "лимонная кислота");
+    EXPECT_EQ(found[2].text, "pectin");
+    EXPECT_EQ(found[3].text, "citric acid");
+}
+
 TEST(NamesInText, AcrossTheScannersBlocks)
 {
     // Names and numbers around every place a block of the byte scanner may end.
