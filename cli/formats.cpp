@@ -279,7 +279,11 @@ std::string mentionFields(const Mention &mention, std::string_view indent,
             box += colon;
             box += std::to_string(value);
         }
-        box += pretty ? "\n" + std::string(indent) + "}" : "}";
+        if (pretty) {
+            box += '\n';
+            box += indent;
+        }
+        box += '}';
         field("box", box);
     }
     if (mention.confidence)
@@ -551,8 +555,10 @@ public:
     Next mention(const Mention &mention) override
     {
         found_ = true;
-        // The record's fields are the same at every mention of it: written once, kept.
-        auto [at, added] = records_.try_emplace(mention.record);
+        // The record's fields are the same at every mention of it: written once a thread, kept
+        // (each piece a worker prints has a printer of its own).
+        thread_local std::unordered_map<const AdditiveRecord *, std::string> records;
+        auto [at, added] = records.try_emplace(mention.record);
         if (added) {
             Json object;
             addRecord(object, mention.record);
@@ -561,13 +567,11 @@ public:
             at->second.pop_back(); // its closing brace
         }
         // The record's fields go between the text and the charset.
-        std::string line = "{" + mentionFields(mention, {}, at->second);
+        std::string line = mentionFields(mention, {}, at->second);
+        line.insert(line.begin(), '{');
         line += "}\n";
         return written(line);
     }
-
-private:
-    std::unordered_map<const AdditiveRecord *, std::string> records_;
 };
 
 // A mention may run over a line break ("Е\n202"); in a format of one line a mention each break
