@@ -108,7 +108,8 @@ public:
     void flush(const unsigned char *bytes, std::uint64_t base, std::uint64_t limit, bool all,
                const MentionScanner::Handler &handler);
     // A mention of a number at [prefix, after) of the text, about to be handed on: the names
-    // before it go first, and one right before it of the same additive goes with it.
+    // before it go first, and one of the same additive right before it, or holding it, goes
+    // with it.
     void number(const unsigned char *bytes, std::uint64_t base, std::uint64_t prefix,
                 std::uint64_t after, const AdditiveRecord *record,
                 const MentionScanner::Handler &handler);
