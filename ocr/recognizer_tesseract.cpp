@@ -558,6 +558,14 @@ float skewOf(Pix *gray)
     return confidence > 0 && std::abs(found) > 0.2f ? found : 0;
 }
 
+// Whether box `b` covers at least half of box `a`.
+bool covered(const Box &a, const Box &b)
+{
+    const int w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const int h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 && 2 * long(w) * h >= long(a.width) * a.height;
+}
+
 PixPtr turned(Pix *pix, float angle)
 {
     return PixPtr(angle == 0 ? pixClone(pix)
@@ -733,6 +741,24 @@ private:
             return 0;
         both_.SetPageSegMode(tesseract::PSM_AUTO);
         lines = recognise(both_, placed, kLayoutDeadline, &regions);
+        // On a whole package the layout takes a block on a ground unlike the rest (dark letters
+        // on a mid-green field beside a white table) for a picture and reads none of it: the
+        // same picture evened by Sauvola's threshold finds such blocks, though it loses others
+        // (light letters on a dark panel). Its blocks that lie where none was found are added.
+        if (pixels >= kWholeReadLeast) {
+            if (PixPtr even = locallyBinarised(placed.pix.get())) {
+                Placed evened{std::move(even), placed.scale, placed.angle, 0, 0};
+                std::vector<Region> more;
+                recognise(both_, evened, kLayoutDeadline, &more);
+                for (const Region &r : more) {
+                    const Box b{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+                    if (std::none_of(regions.begin(), regions.end(), [&](const Region &q) {
+                            return covered(b, {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0});
+                        }))
+                        regions.push_back(r);
+                }
+            }
+        }
         int clear = 0;
         for (const Line &line : lines)
             clear += int(std::count_if(line.begin(), line.end(),
