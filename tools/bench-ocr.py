@@ -5,7 +5,7 @@
 command-line recipe (ImageMagick deskew and x2 scale read as English in one block, a Russian
 and English pass on the picture as it came, the union repaired with sed and scanned).
 
-  bench-ocr.py BUILD-FOLDER [--count N] [--seed S[,S...]] [--jobs J] [--classes LIST] [--set FOLDER]
+  bench-ocr.py BUILD-FOLDER [--count N] [--seed S[,S...]] [--jobs J] [--classes LIST] [--set FOLDER[,...]]
                [--only METHOD] [--renders] [--before OTHER-BUILD-FOLDER] [--keep FOLDER]
                [--misses]
 
@@ -106,7 +106,8 @@ def main():
     parser.add_argument("--renders", action="store_true",
                         help="the older, tidier renders of render-labels.py")
     parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("--set", help="a folder of pictures rendered before, with labels.tsv")
+    parser.add_argument("--set", help="folders of pictures rendered before, each with labels.tsv "
+                        "(comma-separated)")
     parser.add_argument("--only", help="run only these methods (comma-separated)")
     parser.add_argument("--before", help="another build folder, its korvena-cli run beside")
     parser.add_argument("--keep", help="render the pictures into this folder and keep them")
@@ -123,7 +124,7 @@ def main():
 
     work = tempfile.mkdtemp()
     try:
-        folders = [arguments.set] if arguments.set else []
+        folders = arguments.set.split(",") if arguments.set else []
         if not arguments.set:
             if arguments.renders:
                 maker = [sys.executable, os.path.join(HERE, "render-labels.py")]
@@ -175,7 +176,7 @@ def main():
                     wrong = sorted(set(found) - set(expected))
                     if missed or wrong:
                         print("%s: %s missed %s of %d, wrong %s, exit %s" % (
-                            name, os.path.relpath(picture, arguments.keep or work),
+                            name, os.path.join(os.path.basename(os.path.dirname(picture)), os.path.basename(picture)),
                             " ".join(missed) or "none", len(set(expected)),
                             " ".join(wrong) or "none", status))
             totals = collections.OrderedDict()
