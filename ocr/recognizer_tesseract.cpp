@@ -750,12 +750,17 @@ private:
                 Placed evened{std::move(even), placed.scale, placed.angle, 0, 0};
                 std::vector<Region> more;
                 recognise(both_, evened, kLayoutDeadline, &more);
+                const auto box = [](const Region &r) {
+                    return Box{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+                };
                 for (const Region &r : more) {
-                    const Box b{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-                    if (std::none_of(regions.begin(), regions.end(), [&](const Region &q) {
-                            return covered(b, {q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0});
-                        }))
-                        regions.push_back(r);
+                    if (std::any_of(regions.begin(), regions.end(),
+                                    [&](const Region &q) { return covered(box(r), box(q)); }))
+                        continue;
+                    // A block found before that lies in this one is read with it.
+                    std::erase_if(regions,
+                                  [&](const Region &q) { return covered(box(q), box(r)); });
+                    regions.push_back(r);
                 }
             }
         }

@@ -175,8 +175,9 @@ def main():
                     missed = sorted(set(expected) - set(found))
                     wrong = sorted(set(found) - set(expected))
                     if missed or wrong:
+                        where = os.path.relpath(picture, os.path.dirname(os.path.dirname(picture)))
                         print("%s: %s missed %s of %d, wrong %s, exit %s" % (
-                            name, os.path.join(os.path.basename(os.path.dirname(picture)), os.path.basename(picture)),
+                            name, where,
                             " ".join(missed) or "none", len(set(expected)),
                             " ".join(wrong) or "none", status))
             totals = collections.OrderedDict()
