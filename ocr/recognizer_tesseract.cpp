@@ -44,6 +44,11 @@ struct PixFree
 };
 using PixPtr = std::unique_ptr<Pix, PixFree>;
 
+struct NumaFree
+{
+    void operator()(Numa *numa) const { numaDestroy(&numa); }
+};
+
 struct BoxaFree
 {
     void operator()(Boxa *boxa) const { boxaDestroy(&boxa); }
@@ -524,6 +529,34 @@ PixPtr locallyBinarised(Pix *gray)
     return PixPtr(bin);
 }
 
+// A block whose greys (the darkest and the brightest hundredth aside) span fewer than
+// kNarrowGreys is spread over the whole range, its darkest hundredth black and its brightest
+// white. Light letters on a ground of about their brightness (pale yellow on brick red, white
+// on steel blue) come out of a phone's picture in a few greys, which recognition's own threshold
+// and the test for light text take for one. A wider block is left as it is: stretched, the
+// glare and noise of hard photos read as letters.
+constexpr int kNarrowGreys = 128;
+
+void stretched(Pix *gray)
+{
+    std::unique_ptr<Numa, NumaFree> histogram(pixGetGrayHistogram(gray, 1));
+    if (!histogram || numaGetCount(histogram.get()) != 256)
+        return;
+    double counts[256], total = 0;
+    for (int k = 0; k < 256; ++k) {
+        l_float32 count = 0;
+        numaGetFValue(histogram.get(), k, &count);
+        total += counts[k] = double(count);
+    }
+    int low = 0, high = 255;
+    for (double seen = counts[0]; low < 255 && seen <= 0.01 * total;)
+        seen += counts[++low];
+    for (double seen = counts[255]; high > 0 && seen <= 0.01 * total;)
+        seen += counts[--high];
+    if (high - low >= 8 && high - low < kNarrowGreys)
+        pixGammaTRC(gray, gray, 1.0f, low, high);
+}
+
 // Light text on a dark ground reads as dark on light.
 void darkOnLight(Pix *gray)
 {
@@ -847,6 +880,7 @@ private:
         boxDestroy(&box);
         if (!cut)
             return;
+        stretched(cut.get());
         // Light text on a dark ground by the block proper (its box without the margin): the
         // ground around a panel says nothing of the panel.
         {
