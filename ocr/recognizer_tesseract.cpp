@@ -918,10 +918,32 @@ private:
         Placed placed{std::move(straight), scale / float(reduction), angle, double(x0) * reduction,
                       double(y0) * reduction};
         both_.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-        for (Line &line : recognise(both_, placed, kPassDeadline))
+        std::vector<Line> first = recognise(both_, placed, kPassDeadline);
+        // A block the first pass read surely, its codes surest of all, is not read again by the
+        // English model: on clear label crops that second reading added no code.
+        const bool again = !readClearly(first);
+        for (Line &line : first)
             both.push_back(std::move(line));
-        for (Line &line : recognise(english_, placed, kPassDeadline))
-            english.push_back(std::move(line));
+        if (again)
+            for (Line &line : recognise(english_, placed, kPassDeadline))
+                english.push_back(std::move(line));
+    }
+
+    // Whether a block's reading is sure (kSureWord and the constants beside it).
+    static bool readClearly(const std::vector<Line> &lines)
+    {
+        int words = 0, sure = 0;
+        for (const Line &line : lines) {
+            for (const Word &word : line) {
+                ++words;
+                sure += word.confidence >= kSureWord;
+                if (word.confidence < kSureCode &&
+                    std::any_of(word.text.begin(), word.text.end(),
+                                [](char c) { return c >= '0' && c <= '9'; }))
+                    return false;
+            }
+        }
+        return words >= kSureWords && double(sure) >= kSureShare * words;
     }
 
     // One pass; the boxes are taken back to the picture as shown. With `regions`, the blocks
@@ -1043,6 +1065,13 @@ private:
         }
         std::erase_if(regions, [&](const Region &r) { return r.score < least; });
     }
+
+    // A block's reading is sure when kSureShare of its words read at kSureWord or more and
+    // every word holding a digit at kSureCode or more; at least kSureWords words.
+    static constexpr float kSureWord = 80;
+    static constexpr float kSureCode = 85;
+    static constexpr double kSureShare = 0.8;
+    static constexpr int kSureWords = 8;
 
     // A block scoring this much is read as an ingredient list: a heading alone, or a code and
     // a few commas.
