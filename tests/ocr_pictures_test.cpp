@@ -342,6 +342,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-background", "#e8f4e0", "-rotate", "-2", "-quality", "85"},
                     "jpg",
                     {"950", "471", "202", "320", "321"}},
+        // Pale letters on a ground of about their brightness, a little out of focus: a few
+        // greys apart, read only once the block's greys are spread over the whole range.
+        PictureCase{"medium_pale_on_steel_blue",
+                    {"Ingredients: water, sugar, acid (E330),",
+                     "colour (E 129), thickener (E-415),", "preservative (E202), salt."},
+                    "DejaVu-Sans",
+                    32,
+                    {"-background", "#6a80a0", "-fill", "#a8b8d0"},
+                    {"-blur", "0x0.8", "-quality", "80"},
+                    "jpg",
+                    {"330", "129", "415", "202"}},
         // Hard: x-height 8 to 10 pixels, turned up to 9 degrees, noise, a poor JPEG.
         PictureCase{"hard_small_turned_noisy",
                     {"Состав: сахар, загуститель (E407,", "Е-466), ароматизатор, краситель",
