@@ -250,7 +250,10 @@ TEST_F(LabelPictures, aPictureClaimingBillionsOfPixelsIsRefusedBeforeDecoding)
 TEST_F(LabelPictures, aJpegClaimingAHugePictureIsDecodedSmallAndBoxedInItsOwnPixels)
 {
     ASSERT_TRUE(recognizer_);
-    const std::string path = render(kFiveLines);
+    // A file of its own: the test beside it, run at the same time, renders the same case.
+    PictureCase fiveLines = kFiveLines;
+    fiveLines.name = "five_lines_huge";
+    const std::string path = render(fiveLines);
     ASSERT_FALSE(path.empty());
     std::vector<unsigned char> bytes = fileBytes(path);
     std::filesystem::remove(path);
