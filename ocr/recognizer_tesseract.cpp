@@ -44,6 +44,11 @@ struct PixFree
 };
 using PixPtr = std::unique_ptr<Pix, PixFree>;
 
+struct NumaFree
+{
+    void operator()(Numa *numa) const { numaDestroy(&numa); }
+};
+
 struct BoxaFree
 {
     void operator()(Boxa *boxa) const { boxaDestroy(&boxa); }
@@ -524,6 +529,34 @@ PixPtr locallyBinarised(Pix *gray)
     return PixPtr(bin);
 }
 
+// A block whose greys (the darkest and the brightest hundredth aside) span fewer than
+// kNarrowGreys is spread over the whole range, its darkest hundredth black and its brightest
+// white. Light letters on a ground of about their brightness (pale yellow on brick red, white
+// on steel blue) come out of a phone's picture in a few greys, which recognition's own threshold
+// and the test for light text take for one. A wider block is left as it is: stretched, the
+// glare and noise of hard photos read as letters.
+constexpr int kNarrowGreys = 128;
+
+void stretched(Pix *gray)
+{
+    std::unique_ptr<Numa, NumaFree> histogram(pixGetGrayHistogram(gray, 1));
+    if (!histogram || numaGetCount(histogram.get()) != 256)
+        return;
+    double counts[256], total = 0;
+    for (int k = 0; k < 256; ++k) {
+        l_float32 count = 0;
+        numaGetFValue(histogram.get(), k, &count);
+        total += counts[k] = double(count);
+    }
+    int low = 0, high = 255;
+    for (double seen = counts[0]; low < 255 && seen <= 0.01 * total;)
+        seen += counts[++low];
+    for (double seen = counts[255]; high > 0 && seen <= 0.01 * total;)
+        seen += counts[--high];
+    if (high - low >= 8 && high - low < kNarrowGreys)
+        pixGammaTRC(gray, gray, 1.0f, low, high);
+}
+
 // Light text on a dark ground reads as dark on light.
 void darkOnLight(Pix *gray)
 {
@@ -556,6 +589,14 @@ float skewOf(Pix *gray)
     // Leptonica rates its angle low on photos whose lines bend or break, though the angle is
     // about right there too: any angle it found at all is taken.
     return confidence > 0 && std::abs(found) > 0.2f ? found : 0;
+}
+
+// Whether box `b` covers at least half of box `a`.
+bool covered(const Box &a, const Box &b)
+{
+    const int w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const int h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 && 2 * long(w) * h >= long(a.width) * a.height;
 }
 
 PixPtr turned(Pix *pix, float angle)
@@ -733,6 +774,29 @@ private:
             return 0;
         both_.SetPageSegMode(tesseract::PSM_AUTO);
         lines = recognise(both_, placed, kLayoutDeadline, &regions);
+        // On a whole package the layout takes a block on a ground unlike the rest (dark letters
+        // on a mid-green field beside a white table) for a picture and reads none of it: the
+        // same picture evened by Sauvola's threshold finds such blocks, though it loses others
+        // (light letters on a dark panel). Its blocks that lie where none was found are added.
+        if (pixels >= kWholeReadLeast) {
+            if (PixPtr even = locallyBinarised(placed.pix.get())) {
+                Placed evened{std::move(even), placed.scale, placed.angle, 0, 0};
+                std::vector<Region> more;
+                recognise(both_, evened, kLayoutDeadline, &more);
+                const auto box = [](const Region &r) {
+                    return Box{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+                };
+                for (const Region &r : more) {
+                    if (std::any_of(regions.begin(), regions.end(),
+                                    [&](const Region &q) { return covered(box(r), box(q)); }))
+                        continue;
+                    // A block found before that lies in this one is read with it.
+                    std::erase_if(regions,
+                                  [&](const Region &q) { return covered(box(q), box(r)); });
+                    regions.push_back(r);
+                }
+            }
+        }
         int clear = 0;
         for (const Line &line : lines)
             clear += int(std::count_if(line.begin(), line.end(),
@@ -816,6 +880,7 @@ private:
         boxDestroy(&box);
         if (!cut)
             return;
+        stretched(cut.get());
         // Light text on a dark ground by the block proper (its box without the margin): the
         // ground around a panel says nothing of the panel.
         {
@@ -853,10 +918,32 @@ private:
         Placed placed{std::move(straight), scale / float(reduction), angle, double(x0) * reduction,
                       double(y0) * reduction};
         both_.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-        for (Line &line : recognise(both_, placed, kPassDeadline))
+        std::vector<Line> first = recognise(both_, placed, kPassDeadline);
+        // A block the first pass read surely, its codes surest of all, is not read again by the
+        // English model: on clear label crops that second reading added no code.
+        const bool again = !readClearly(first);
+        for (Line &line : first)
             both.push_back(std::move(line));
-        for (Line &line : recognise(english_, placed, kPassDeadline))
-            english.push_back(std::move(line));
+        if (again)
+            for (Line &line : recognise(english_, placed, kPassDeadline))
+                english.push_back(std::move(line));
+    }
+
+    // Whether a block's reading is sure (kSureWord and the constants beside it).
+    static bool readClearly(const std::vector<Line> &lines)
+    {
+        int words = 0, sure = 0;
+        for (const Line &line : lines) {
+            for (const Word &word : line) {
+                ++words;
+                sure += word.confidence >= kSureWord;
+                if (word.confidence < kSureCode &&
+                    std::any_of(word.text.begin(), word.text.end(),
+                                [](char c) { return c >= '0' && c <= '9'; }))
+                    return false;
+            }
+        }
+        return words >= kSureWords && double(sure) >= kSureShare * words;
     }
 
     // One pass; the boxes are taken back to the picture as shown. With `regions`, the blocks
@@ -978,6 +1065,13 @@ private:
         }
         std::erase_if(regions, [&](const Region &r) { return r.score < least; });
     }
+
+    // A block's reading is sure when kSureShare of its words read at kSureWord or more and
+    // every word holding a digit at kSureCode or more; at least kSureWords words.
+    static constexpr float kSureWord = 80;
+    static constexpr float kSureCode = 85;
+    static constexpr double kSureShare = 0.8;
+    static constexpr int kSureWords = 8;
 
     // A block scoring this much is read as an ingredient list: a heading alone, or a code and
     // a few commas.

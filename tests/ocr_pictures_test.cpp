@@ -250,7 +250,10 @@ TEST_F(LabelPictures, aPictureClaimingBillionsOfPixelsIsRefusedBeforeDecoding)
 TEST_F(LabelPictures, aJpegClaimingAHugePictureIsDecodedSmallAndBoxedInItsOwnPixels)
 {
     ASSERT_TRUE(recognizer_);
-    const std::string path = render(kFiveLines);
+    // A file of its own: the test beside it, run at the same time, renders the same case.
+    PictureCase fiveLines = kFiveLines;
+    fiveLines.name = "five_lines_huge";
+    const std::string path = render(fiveLines);
     ASSERT_FALSE(path.empty());
     std::vector<unsigned char> bytes = fileBytes(path);
     std::filesystem::remove(path);
@@ -342,6 +345,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-background", "#e8f4e0", "-rotate", "-2", "-quality", "85"},
                     "jpg",
                     {"950", "471", "202", "320", "321"}},
+        // Pale letters on a ground of about their brightness, a little out of focus: a few
+        // greys apart, read only once the block's greys are spread over the whole range.
+        PictureCase{"medium_pale_on_steel_blue",
+                    {"Ingredients: water, sugar, acid (E330),",
+                     "colour (E 129), thickener (E-415),", "preservative (E202), salt."},
+                    "DejaVu-Sans",
+                    32,
+                    {"-background", "#6a80a0", "-fill", "#a8b8d0"},
+                    {"-blur", "0x0.8", "-quality", "80"},
+                    "jpg",
+                    {"330", "129", "415", "202"}},
         // Hard: x-height 8 to 10 pixels, turned up to 9 degrees, noise, a poor JPEG.
         PictureCase{"hard_small_turned_noisy",
                     {"Состав: сахар, загуститель (E407,", "Е-466), ароматизатор, краситель",
@@ -395,6 +409,65 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             0,
             true},
+        // A package with a second list, in German, in dark letters straight on a green field
+        // beside the white panel of the first: the layout takes that field for a picture
+        // unless the photo is evened first.
+        PictureCase{"scene_with_a_list_on_the_field",
+                    {},
+                    "DejaVu-Sans",
+                    30,
+                    {"-size", "2400x1800", "gradient:#7fb060-#3a6a30"},
+                    {"-fill",
+                     "white",
+                     "-draw",
+                     "rectangle 200,250 1500,560",
+                     "-font",
+                     "DejaVu-Sans",
+                     "-pointsize",
+                     "30",
+                     "-fill",
+                     "black",
+                     "-annotate",
+                     "+240+320",
+                     "Состав: сахар, вода, регулятор кислотности (E330,",
+                     "-annotate",
+                     "+240+370",
+                     "Е331), консервант Е-211, краситель (E129), соль.",
+                     "-fill",
+                     "#102010",
+                     "-pointsize",
+                     "28",
+                     "-annotate",
+                     "+300+1000",
+                     "Zutaten: Zucker, Wasser, Säureregulator (E296),",
+                     "-annotate",
+                     "+300+1045",
+                     "Farbstoff (E 100), Konservierungsstoff (E-202),",
+                     "-annotate",
+                     "+300+1090",
+                     "Emulgator (E471), Salz.",
+                     "-fill",
+                     "#f0e68c",
+                     "-pointsize",
+                     "140",
+                     "-annotate",
+                     "+400+180",
+                     "NORDIKA",
+                     "-rotate",
+                     "4",
+                     "-blur",
+                     "0x0.8",
+                     "-attenuate",
+                     "0.3",
+                     "+noise",
+                     "Gaussian",
+                     "-quality",
+                     "75"},
+                    "jpg",
+                    {"330", "331", "211", "129", "296", "100", "202", "471"},
+                    false,
+                    0,
+                    true},
         // Photos turned with no EXIF orientation to say so: the orientation model finds it.
         PictureCase{"turned_right_unsaid",
                     {"Ingredients: water, acid (E330),", "preservative (E 202), salt."},

@@ -5,8 +5,9 @@
 command-line recipe (ImageMagick deskew and x2 scale read as English in one block, a Russian
 and English pass on the picture as it came, the union repaired with sed and scanned).
 
-  bench-ocr.py BUILD-FOLDER [--count N] [--seed S[,S...]] [--jobs J] [--classes LIST] [--set FOLDER]
-               [--only METHOD] [--renders] [--before OTHER-BUILD-FOLDER]
+  bench-ocr.py BUILD-FOLDER [--count N] [--seed S[,S...]] [--jobs J] [--classes LIST] [--set FOLDER[,...]]
+               [--only METHOD] [--renders] [--before OTHER-BUILD-FOLDER] [--keep FOLDER]
+               [--misses]
 
 Pictures come from tools/render-photos.py (label crops easy to very hard and whole package
 scenes at 12 and 1.5 megapixels, as phones take them), N a class (default 10), made from the
@@ -18,8 +19,11 @@ were printed), the median wall and CPU seconds a picture with one thread (OMP_TH
 each picture in a process of its own, models loaded every time), the largest peak RSS, and for
 korvena-cli the pictures called too unclear (exit 3) and those that hold codes but were
 answered "no additives" (exit 1). With --before, another build's korvena-cli (say, of the
-revision before a change) reads the same pictures in the same run, as "korvena-cli before". J pictures run at once (default 4): pin the run (taskset) on
-a shared machine and keep J at most the cores given.
+revision before a change) reads the same pictures in the same run, as "korvena-cli before". J
+pictures run at once (default 4): pin the run (taskset) on a shared machine and keep J at most
+the cores given. With --keep, the pictures are rendered into FOLDER and left there (read them
+again with --set FOLDER/labels-SEED); with --misses, each picture a method read wrong is
+listed with the codes it missed and those it read that were not printed.
 """
 import argparse
 import collections
@@ -102,9 +106,13 @@ def main():
     parser.add_argument("--renders", action="store_true",
                         help="the older, tidier renders of render-labels.py")
     parser.add_argument("--jobs", type=int, default=4)
-    parser.add_argument("--set", help="a folder of pictures rendered before, with labels.tsv")
+    parser.add_argument("--set", help="folders of pictures rendered before, each with labels.tsv "
+                        "(comma-separated)")
     parser.add_argument("--only", help="run only these methods (comma-separated)")
     parser.add_argument("--before", help="another build folder, its korvena-cli run beside")
+    parser.add_argument("--keep", help="render the pictures into this folder and keep them")
+    parser.add_argument("--misses", action="store_true",
+                        help="list each picture's missed and wrong codes")
     arguments = parser.parse_args()
     cli = os.path.join(os.path.abspath(arguments.build), "cli", "korvena-cli")
     before = None
@@ -116,7 +124,7 @@ def main():
 
     work = tempfile.mkdtemp()
     try:
-        folders = [arguments.set] if arguments.set else []
+        folders = arguments.set.split(",") if arguments.set else []
         if not arguments.set:
             if arguments.renders:
                 maker = [sys.executable, os.path.join(HERE, "render-labels.py")]
@@ -126,7 +134,7 @@ def main():
                     maker += ["--classes", arguments.classes]
             makers = []
             for seed in arguments.seed.split(","):
-                folders.append(os.path.join(work, "labels-" + seed))
+                folders.append(os.path.join(arguments.keep or work, "labels-" + seed))
                 makers.append(subprocess.Popen(maker + [folders[-1], "--count",
                                                         str(arguments.count), "--seed", seed]))
             if any(m.wait() != 0 for m in makers):
@@ -161,6 +169,17 @@ def main():
 
             with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
                 results = list(pool.map(one, enumerate(pictures)))
+            if arguments.misses:
+                for (picture, _, _), (_, expected, found, _, _, _, status) in zip(pictures,
+                                                                               results):
+                    missed = sorted(set(expected) - set(found))
+                    wrong = sorted(set(found) - set(expected))
+                    if missed or wrong:
+                        where = os.path.relpath(picture, os.path.dirname(os.path.dirname(picture)))
+                        print("%s: %s missed %s of %d, wrong %s, exit %s" % (
+                            name, where,
+                            " ".join(missed) or "none", len(set(expected)),
+                            " ".join(wrong) or "none", status))
             totals = collections.OrderedDict()
             for difficulty, expected, found, wall, cpu, rss, status in results:
                 keys = [difficulty]
