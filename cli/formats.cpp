@@ -555,19 +555,32 @@ public:
     Next mention(const Mention &mention) override
     {
         found_ = true;
-        // The record's fields are the same at every mention of it: written once a thread, kept
-        // (each piece a worker prints has a printer of its own).
-        thread_local std::unordered_map<const AdditiveRecord *, std::string> records;
-        auto [at, added] = records.try_emplace(mention.record);
-        if (added) {
-            Json object;
-            addRecord(object, mention.record);
-            at->second = dump(object, -1);
-            at->second.front() = ',';
-            at->second.pop_back(); // its closing brace
-        }
+        // The record's fields are the same at every mention of it: written once for the whole
+        // catalogue, the first time, and read by every printer (each piece a worker prints has
+        // a printer of its own).
+        static const std::vector<std::string> fields = [] {
+            std::vector<std::string> all;
+            all.reserve(CatalogueTable.size() + 1);
+            const auto add = [&](const AdditiveRecord *record) {
+                Json object;
+                addRecord(object, record);
+                std::string text = dump(object, -1);
+                text.front() = ',';
+                text.pop_back(); // its closing brace
+                all.push_back(std::move(text));
+            };
+            for (const AdditiveRecord &record : CatalogueTable)
+                add(&record);
+            add(nullptr); // a number the catalogue lacks
+            return all;
+        }();
+        const AdditiveRecord *const first = CatalogueTable.data();
+        const bool listed = mention.record && mention.record >= first &&
+                            mention.record < first + CatalogueTable.size();
+        const std::string &record = fields[listed ? static_cast<std::size_t>(mention.record - first)
+                                                  : CatalogueTable.size()];
         // The record's fields go between the text and the charset.
-        std::string line = mentionFields(mention, {}, at->second);
+        std::string line = mentionFields(mention, {}, record);
         line.insert(line.begin(), '{');
         line += "}\n";
         return written(line);
