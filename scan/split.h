@@ -71,13 +71,10 @@ constexpr char32_t PieceLetterAt(std::span<const unsigned char> bytes, std::size
     return 0;
 }
 
-// Whether bytes[at] may start a piece, read from the bytes at hand (at least one after it).
-constexpr bool IsSplitPoint(std::span<const unsigned char> bytes, std::size_t at)
+// Whether bytes[at] (at >= 2) follows a line feed whose line ends in a stop, a CR before the
+// line feed skipped.
+constexpr bool AfterStopAndLineFeed(std::span<const unsigned char> bytes, std::size_t at)
 {
-    if (at < 2 || at + 1 >= bytes.size())
-        return false;
-    if (bytes[at - 1] == ',')
-        return bytes[at] == ' ' && StartsPiece(PieceLetterAt(bytes, at + 1));
     if (bytes[at - 1] != '\n')
         return false;
     std::size_t stop = at - 2;
@@ -86,7 +83,17 @@ constexpr bool IsSplitPoint(std::span<const unsigned char> bytes, std::size_t at
             return false;
         --stop;
     }
-    return IsSplitStop(bytes[stop]) && StartsPiece(PieceLetterAt(bytes, at));
+    return IsSplitStop(bytes[stop]);
+}
+
+// Whether bytes[at] may start a piece, read from the bytes at hand (at least one after it).
+constexpr bool IsSplitPoint(std::span<const unsigned char> bytes, std::size_t at)
+{
+    if (at < 2 || at + 1 >= bytes.size())
+        return false;
+    if (bytes[at - 1] == ',')
+        return bytes[at] == ' ' && StartsPiece(PieceLetterAt(bytes, at + 1));
+    return AfterStopAndLineFeed(bytes, at) && StartsPiece(PieceLetterAt(bytes, at));
 }
 
 // The first split point at or after `from`, or bytes.size() when there is none.
@@ -103,15 +110,7 @@ std::size_t FindSplitPoint(std::span<const unsigned char> bytes, std::size_t fro
 constexpr bool IsSplitPoint8(std::span<const unsigned char> bytes, std::size_t at,
                              const ByteCharset &charset)
 {
-    if (at < 2 || at + 1 >= bytes.size() || bytes[at - 1] != '\n')
-        return false;
-    std::size_t stop = at - 2;
-    if (bytes[stop] == '\r') {
-        if (stop == 0)
-            return false;
-        --stop;
-    }
-    if (!IsSplitStop(bytes[stop]))
+    if (at < 2 || at + 1 >= bytes.size() || !AfterStopAndLineFeed(bytes, at))
         return false;
     const unsigned char letter = bytes[at];
     if (letter < 0x80)

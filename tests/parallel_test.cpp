@@ -52,15 +52,23 @@ std::vector<std::string> mentionsOf(const FoundText &found, const scan::PiecePla
     return mentions;
 }
 
+// Every piece of `file` handed to the pool's workers, in order.
+std::vector<std::future<FoundText>> startPieces(search::WorkerPool &pool, PiecedFile &file,
+                                                const search::Keeping &keeping)
+{
+    std::vector<std::future<FoundText>> pieces;
+    for (std::uint64_t piece = 0; piece < file.pieces; ++piece)
+        pieces.push_back(
+            pool.add([&file, piece, &keeping] { return ScanPiece(file, piece, "", keeping); }));
+    return pieces;
+}
+
 // The mentions of every piece, scanned on `threads` threads, and the errors they met.
 std::vector<std::string> scanInPieces(PiecedFile &file, unsigned threads, int &error)
 {
     const search::Keeping keeping;
     search::WorkerPool pool(threads);
-    std::vector<std::future<FoundText>> pieces;
-    for (std::uint64_t piece = 0; piece < file.pieces; ++piece)
-        pieces.push_back(
-            pool.add([&file, piece, &keeping] { return ScanPiece(file, piece, "", keeping); }));
+    std::vector<std::future<FoundText>> pieces = startPieces(pool, file, keeping);
     std::vector<std::string> mentions;
     error = 0;
     for (std::uint64_t piece = 0; piece < file.pieces; ++piece) {
@@ -382,10 +390,7 @@ std::vector<std::string> scanInPiecesWithCharsets(PiecedFile &file, std::string_
     search::Keeping keeping;
     keeping.charsets = true;
     search::WorkerPool pool(threads);
-    std::vector<std::future<FoundText>> pieces;
-    for (std::uint64_t piece = 0; piece < file.pieces; ++piece)
-        pieces.push_back(
-            pool.add([&file, piece, &keeping] { return ScanPiece(file, piece, "", keeping); }));
+    std::vector<std::future<FoundText>> pieces = startPieces(pool, file, keeping);
     std::vector<std::string> mentions;
     std::string code, charset;
     for (std::uint64_t piece = 0; piece < file.pieces; ++piece) {

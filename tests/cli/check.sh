@@ -17,6 +17,13 @@ r110=$'Пищевая добавка E-110\nКраситель.\nОпасная 
 f102=$'Name: Tartrazine\nOther names: Yellow 5, Yellow number 5, Yellow no 5, Yellow no5, FD&C Yellow 5, FD&C Yellow no 5, FD&C Yellow no5, FD and C Yellow no. 5, FD and C Yellow 5, Yellow 5 lake\nFunction: colour\nVegan: yes\nVegetarian: yes\nEFSA evaluation: 2009-11-12, "Scientific Opinion on the re-evaluation Tartrazine (E 102)"\nEFSA opinion: http://dx.doi.org/10.2903/j.efsa.2009.1331\nWikidata: Q407158\nSource: Open Food Facts, ODbL\n'
 f102ru=$'Название: Тартразин\nДругие названия: Tartrazine\nНазначение: краситель\nДля веганов: да\nДля вегетарианцев: да\nОценка EFSA: 2009-11-12, «Scientific Opinion on the re-evaluation Tartrazine (E 102)»\nЗаключение EFSA: http://dx.doi.org/10.2903/j.efsa.2009.1331\nWikidata: Q407158\nИсточник: Open Food Facts, ODbL\n'
 label=$'Состав: вода, сахар, регулятор кислотности Е330,\nкраситель E-110, е 102, E1002, 330 г, Е330.\n'
+# Whether eight threads print and complain as one does, scanning "$@" (in the case's folder).
+same_on_eight() {
+    "$cli" scan -j 1 "$@" >one 2>one.err
+    "$cli" scan -j 8 "$@" >eight 2>eight.err
+    cmp -s one eight || fail "$*: -j 8 prints otherwise"
+    cmp -s one.err eight.err || fail "$*: -j 8 complains otherwise"
+}
 
 case $case_name in
 show_text)
@@ -526,10 +533,7 @@ jobs)
         } >"$charset.txt"
         [ "$(stat -c %s "$charset.txt")" -gt 1048576 ] || fail "$charset.txt is under 1 MiB"
         for format in grep jsonl codes text; do
-            "$cli" scan -j 1 --format "$format" "$charset.txt" >one 2>one.err
-            "$cli" scan -j 8 --format "$format" "$charset.txt" >eight 2>eight.err
-            cmp -s one eight || fail "$charset, $format: -j 8 prints otherwise"
-            cmp -s one.err eight.err || fail "$charset, $format: -j 8 complains otherwise"
+            same_on_eight --format "$format" "$charset.txt"
         done
         "$cli" scan -j 8 -c "$charset.txt" >eight
         [ "$(cat eight)" = $((3300 + 6000 * 13 + 8 * 2)) ] || fail "$charset: $(cat eight) mentions"
@@ -561,14 +565,9 @@ jobs_names)
     [ "$(stat -c %s names.txt)" -gt 1048576 ] || fail "names.txt is under 1 MiB"
     for input in names.txt names16.txt; do
         for format in jsonl grep; do
-            "$cli" scan -j 1 --format "$format" "$input" >one 2>one.err
-            "$cli" scan -j 8 --format "$format" "$input" >eight 2>eight.err
-            cmp -s one eight || fail "$input, $format: -j 8 prints otherwise"
-            cmp -s one.err eight.err || fail "$input, $format: -j 8 complains otherwise"
+            same_on_eight --format "$format" "$input"
         done
-        "$cli" scan -j 1 -c "$input" >one
-        "$cli" scan -j 8 -c "$input" >eight
-        cmp -s one eight || fail "$input, -c: -j 8 counts otherwise"
+        same_on_eight -c "$input"
     done
     # Each line's 10 mentions, 7 of them by name, each once.
     "$cli" scan -j 8 --format jsonl names.txt >eight
